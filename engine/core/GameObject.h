@@ -1,0 +1,122 @@
+// A named node of the scene: a layer, an active flag, one transform and its components.
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/reactive/Subject.h"
+#include "engine/reactive/Unit.h"
+
+namespace Engine {
+
+class Runtime;
+
+class GameObject final : public Object {
+public:
+    // A new object at the origin, under `parent` (or a root of the active scene).
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+
+    Transform* transform() const { return _transform; }
+    int layer() const { return _layer; }
+    void SetLayer(int layer);
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+    // The build index of the scene the object belongs to; -1 when it survives scene loads.
+    int sceneIndex() const { return _sceneIndex; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    // Takes a component made elsewhere (the asset loader builds them by type name).
+    Component* AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : _components)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (Transform* child : _transform->children())
+            if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return;
+        GetComponents(out);
+        for (Transform* child : _transform->children())
+            child->gameObject()->GetComponentsInChildren(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (Transform* t = _transform; t; t = t->parent())
+            if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+    // Streams that emit once per physics step (after FixedUpdate) and once per frame after
+    // every LateUpdate, while the object is active. They end with the object.
+    IObservable<Unit>& FixedUpdateStream();
+    IObservable<Unit>& LateUpdateStream();
+
+    ~GameObject() override;
+
+private:
+    friend class Runtime;
+    friend class Transform;
+    friend class Object;
+    friend class Component;
+    GameObject(std::string name, int sceneIndex);
+    Component* Attach(std::unique_ptr<Component> c);
+    void OnParentChanged();
+    void RefreshActive(bool deliver);
+    void RemoveDeadComponents();
+
+    Transform* _transform = nullptr;
+    std::vector<std::unique_ptr<Component>> _components;
+    int _layer = 0;
+    int _sceneIndex = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _building = false;          // lifecycle held back until its tree is complete
+    bool _destroyScheduled = false;  // in the end-of-frame free list
+    bool _hasDeadComponents = false;
+    std::unique_ptr<Subject<Unit>> _fixedStream;
+    std::unique_ptr<Subject<Unit>> _lateStream;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return _gameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return _gameObject->GetComponentInParent<T>();
+}
+
+}  // namespace Engine

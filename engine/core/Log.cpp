@@ -1,0 +1,72 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace Engine {
+namespace {
+Log::Sink& CurrentSink() {
+    static Log::Sink sink;
+    return sink;
+}
+bool g_verbose = true;
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+        case LogLevel::Exception: return "exception";
+    }
+    return "log";
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+    auto& sink = CurrentSink();
+    if (sink) {
+        sink(level, message);
+        return;
+    }
+    if (level == LogLevel::Info && !g_verbose) return;
+    std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(message.size()),
+                 message.data());
+}
+
+void Log::Exception(std::exception_ptr e) {
+    try {
+        if (e) std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        Exception(ex);
+    } catch (...) {
+        Write(LogLevel::Exception, "unknown exception");
+    }
+}
+
+Log::Sink Log::SetSink(Sink sink) {
+    Sink previous = std::move(CurrentSink());
+    CurrentSink() = std::move(sink);
+    return previous;
+}
+
+void Log::SetVerbose(bool verbose) { g_verbose = verbose; }
+
+LogCapture::LogCapture() {
+    _previous = Log::SetSink(
+        [this](LogLevel level, std::string_view text) { _lines.push_back({level, std::string(text)}); });
+}
+
+LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
+
+bool LogCapture::Contains(std::string_view text) const {
+    for (const auto& l : _lines)
+        if (l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int LogCapture::Count(LogLevel level) const {
+    int n = 0;
+    for (const auto& l : _lines) n += l.level == level ? 1 : 0;
+    return n;
+}
+
+}  // namespace Engine

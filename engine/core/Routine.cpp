@@ -1,0 +1,184 @@
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Script.h"
+
+namespace Engine {
+
+void Routine::promise_type::unhandled_exception() { Log::Exception(std::current_exception()); }
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (_h) _h.destroy();
+        _h = o._h;
+        o._h = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (_h) _h.destroy();
+}
+
+bool Routine::await_suspend(Handle parent) {
+    return RoutineScheduler::Current()->StartNested(parent, Release());
+}
+
+bool RoutineHandle::IsRunning() const {
+    auto s = _state.lock();
+    return s && !s->finished;
+}
+
+void RoutineHandle::Stop() {
+    if (auto s = _state.lock())
+        if (auto* sched = RoutineScheduler::Current()) sched->Stop(s);
+}
+
+void RoutineHandle::await_suspend(Routine::Handle waiter) {
+    RoutineState* w = waiter.promise().state;
+    w->wait = RoutineWait::Routine;
+    w->awaiting = _state;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) {
+    RoutineState* s = h.promise().state;
+    s->wait = RoutineWait::Frame;
+    s->waitSerial = RoutineScheduler::Current()->frame;
+}
+
+void NextFixedStep::await_suspend(Routine::Handle h) {
+    RoutineState* s = h.promise().state;
+    s->wait = RoutineWait::FixedStep;
+    s->waitSerial = RoutineScheduler::Current()->step;
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) {
+    RoutineScheduler* sched = RoutineScheduler::Current();
+    RoutineState* s = h.promise().state;
+    s->wait = RoutineWait::Seconds;
+    s->waitSerial = sched->frame;
+    s->wakeTime = sched->time + seconds;
+}
+
+// --- scheduler -------------------------------------------------------------------------
+
+RoutineScheduler::~RoutineScheduler() { DestroyAll(); }
+
+std::shared_ptr<RoutineState> RoutineScheduler::Adopt(Script* host, Routine::Handle h) {
+    auto s = std::make_shared<RoutineState>();
+    s->handle = h;
+    s->host = host;
+    h.promise().state = s.get();
+    _routines.push_back(s);
+    return s;
+}
+
+RoutineHandle RoutineScheduler::Start(Script* host, Routine routine) {
+    if (!routine.valid()) return {};
+    if (!host || !host->IsAlive() || !host->gameObject()->activeInHierarchy()) {
+        Log::Error("Routine couldn't be started because the game object '{}' is inactive",
+                   host ? host->gameObject()->name() : std::string("(none)"));
+        return {};
+    }
+    auto s = Adopt(host, routine.Release());
+    Resume(s);
+    return RoutineHandle(s);
+}
+
+bool RoutineScheduler::StartNested(Routine::Handle parent, Routine::Handle child) {
+    RoutineState* p = parent.promise().state;
+    auto c = Adopt(p->host, child);
+    c->nestedParent = p;
+    Resume(c);
+    if (p->stopRequested) return true;  // the child stopped us: go no further
+    if (c->finished) return false;      // ran to its end at once: carry on
+    p->wait = RoutineWait::Routine;
+    p->awaiting = c;
+    return true;
+}
+
+void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
+    if (s->finished) return;
+    s->wait = RoutineWait::None;
+    s->running = true;
+    s->handle.resume();
+    s->running = false;
+    if (s->handle.done() || s->stopRequested) Finish(s);
+}
+
+void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& s) {
+    if (s->finished) return;
+    s->finished = true;
+    if (s->handle) s->handle.destroy();
+    s->handle = {};
+    _dirty = true;
+    // A routine awaited in place is part of this one and ends with it.
+    if (s->wait == RoutineWait::Routine)
+        if (auto child = s->awaiting.lock(); child && child->nestedParent == s.get()) Stop(child);
+    // Whoever waits on this routine goes on now, in start order.
+    for (size_t i = 0; i < _routines.size(); ++i) {
+        std::shared_ptr<RoutineState> w = _routines[i];
+        if (!w->finished && w->wait == RoutineWait::Routine && w->awaiting.lock() == s) Resume(w);
+    }
+}
+
+void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& s) {
+    if (s->finished) return;
+    if (s->running) {
+        s->stopRequested = true;
+        return;
+    }
+    Finish(s);
+}
+
+void RoutineScheduler::StopAll(Script* host) {
+    for (size_t i = 0; i < _routines.size(); ++i) {
+        std::shared_ptr<RoutineState> s = _routines[i];
+        if (s->host == host) Stop(s);
+    }
+}
+
+void RoutineScheduler::ResumeFrame(uint64_t f, double t) {
+    frame = f;
+    time = t;
+    const size_t n = _routines.size();
+    for (size_t i = 0; i < n && i < _routines.size(); ++i) {
+        std::shared_ptr<RoutineState> s = _routines[i];
+        if (s->finished || s->waitSerial >= f) continue;
+        if (s->wait == RoutineWait::Frame || (s->wait == RoutineWait::Seconds && t + 1e-9 >= s->wakeTime))
+            Resume(s);
+    }
+    Compact();
+}
+
+void RoutineScheduler::ResumeFixedStep(uint64_t st) {
+    step = st;
+    const size_t n = _routines.size();
+    for (size_t i = 0; i < n && i < _routines.size(); ++i) {
+        std::shared_ptr<RoutineState> s = _routines[i];
+        if (!s->finished && s->wait == RoutineWait::FixedStep && s->waitSerial < st) Resume(s);
+    }
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (!_dirty) return;
+    std::erase_if(_routines, [](const std::shared_ptr<RoutineState>& s) { return s->finished; });
+    _dirty = false;
+}
+
+void RoutineScheduler::DestroyAll() {
+    auto all = std::move(_routines);
+    _routines.clear();
+    for (auto& s : all) {
+        s->finished = true;
+        if (s->handle) s->handle.destroy();
+        s->handle = {};
+    }
+}
+
+}  // namespace Engine

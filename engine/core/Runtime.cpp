@@ -1,0 +1,419 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Script.h"
+#include "engine/core/Time.h"
+
+namespace Engine {
+
+Runtime::Runtime(RuntimeOptions options) : _options(options) {
+    if (s_instance) Log::Error("A second engine runtime was created; the first one is replaced");
+    s_instance = this;
+    Time::Reset();
+    Time::SetFixedDeltaTime(_options.physicsStep);
+    Time::SetMaximumDeltaTime(_options.maxDeltaTime);
+    Random::InitState(_options.seed);
+}
+
+Runtime::~Runtime() {
+    _shuttingDown = true;
+    _routines.DestroyAll();
+    std::vector<GameObject*> roots;
+    for (auto& go : _objects)
+        if (go && !go->_transform->parent()) roots.push_back(go.get());
+    for (GameObject* go : roots) ScheduleDestroy(go);
+    ProcessDestroyQueue();
+    _routines.DestroyAll();
+    RunHooks(Phase::Shutdown);
+    _objects.clear();
+    if (s_instance == this) s_instance = nullptr;
+}
+
+// --- frame ------------------------------------------------------------------------------
+
+void Runtime::ResetClock() { _clockStarted = false; }
+
+void Runtime::Tick() {
+    double dt;
+    if (_options.fixedFrameTime > 0) {
+        dt = _options.fixedFrameTime;
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        dt = _clockStarted ? std::chrono::duration<double>(now - _lastTick).count() : 0.0;
+        _lastTick = now;
+        _clockStarted = true;
+    }
+    dt = std::clamp(dt, 0.0, static_cast<double>(Time::maximumDeltaTime()));
+
+    ++Time::s_frameCount;
+    Time::s_unscaledDelta = dt;
+    Time::s_delta = dt * Time::s_timeScale;
+    Time::s_unscaledTime += dt;
+    Time::s_time += Time::s_delta;
+    _routines.frame = Time::s_frameCount;
+    _routines.time = Time::s_time;
+
+    // 1. scene load
+    if (_pendingScene >= 0) DoSceneLoad(_pendingScene);
+
+    // 2. fixed steps
+    const double step = Time::s_fixedDelta;
+    _accumulator += Time::s_delta;
+    int steps = 0;
+    while (_accumulator + 1e-9 >= step && steps < 8) {
+        _accumulator -= step;
+        FixedStep();
+        ++steps;
+    }
+    if (_accumulator + 1e-9 >= step) _accumulator = std::fmod(_accumulator, step);  // drop backlog
+    if (_accumulator < 0) _accumulator = 0;
+    _fixedStepsLastFrame = steps;
+
+    // 3. input
+    RunHooks(Phase::Input);
+
+    // 4. updates
+    RunPendingStarts();
+    ForEachUpdating([](Script* s) { s->Update(); });
+    _routines.ResumeFrame(Time::s_frameCount, Time::s_time);
+    RunHooks(Phase::PostUpdate);
+
+    // 5. late updates
+    ForEachUpdating([](Script* s) { s->LateUpdate(); });
+    for (size_t i = 0, n = _streamObjects.size(); i < n; ++i) {
+        GameObject* go = _streamObjects[i];
+        if (go && go->IsAlive() && go->_activeInHierarchy && go->_lateStream) go->_lateStream->OnNext(unit);
+    }
+    RunHooks(Phase::LateUpdate);
+
+    // 6. render, end of frame
+    RunHooks(Phase::Render);
+    ProcessDestroyQueue();
+    RunHooks(Phase::EndOfFrame);
+    if (_updatingDirty) {
+        std::erase(_updating, nullptr);
+        for (size_t i = 0; i < _updating.size(); ++i) _updating[i]->_updateSlot = static_cast<int>(i);
+        _updatingDirty = false;
+    }
+}
+
+void Runtime::FixedStep() {
+    ++_fixedSteps;
+    _routines.step = _fixedSteps;
+    Time::s_inFixedStep = true;
+    Time::s_fixedTime += Time::s_fixedDelta;
+    RunPendingStarts();
+    ForEachUpdating([](Script* s) { s->FixedUpdate(); });
+    for (size_t i = 0, n = _streamObjects.size(); i < n; ++i) {
+        GameObject* go = _streamObjects[i];
+        if (go && go->IsAlive() && go->_activeInHierarchy && go->_fixedStream) go->_fixedStream->OnNext(unit);
+    }
+    RunHooks(Phase::PhysicsStep);
+    _routines.ResumeFixedStep(_fixedSteps);
+    Time::s_inFixedStep = false;
+}
+
+void Runtime::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Tick();
+}
+
+void Runtime::RunSeconds(double seconds) {
+    const double end = Time::s_unscaledTime + seconds - 1e-9;
+    while (Time::s_unscaledTime < end) Tick();
+}
+
+template <class F>
+void Runtime::ForEachUpdating(F&& f) {
+    const size_t n = _updating.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Script* s = _updating[i]) f(s);
+}
+
+void Runtime::RunPendingStarts() {
+    for (size_t i = 0; i < _pendingStart.size(); ++i) {
+        Script* s = _pendingStart[i];
+        s->_startPending = false;
+        if (s->IsAlive() && s->_enableDelivered && !s->_started) {
+            s->_started = true;
+            s->Start();
+        }
+    }
+    _pendingStart.clear();
+}
+
+// --- hooks ------------------------------------------------------------------------------
+
+Runtime::HookId Runtime::AddHook(Phase phase, int order, std::function<void()> fn) {
+    auto& list = _hooks[phase];
+    const HookId id = _nextHook++;
+    auto it = std::upper_bound(list.begin(), list.end(), order,
+                               [](int o, const std::shared_ptr<Hook>& x) { return o < x->order; });
+    list.insert(it, std::make_shared<Hook>(Hook{id, order, std::move(fn)}));
+    return id;
+}
+
+void Runtime::RemoveHook(HookId id) {
+    for (auto& [phase, list] : _hooks)
+        for (auto& h : list)
+            if (h->id == id) h->fn = nullptr;
+}
+
+void Runtime::RunHooks(Phase phase) {
+    auto it = _hooks.find(phase);
+    if (it == _hooks.end()) return;
+    auto& list = it->second;
+    bool removed = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::shared_ptr<Hook> h = list[i];  // the hook may add or remove hooks
+        if (h->fn)
+            h->fn();
+        else
+            removed = true;
+    }
+    if (removed) std::erase_if(list, [](const std::shared_ptr<Hook>& h) { return !h->fn; });
+}
+
+// --- objects ----------------------------------------------------------------------------
+
+GameObject* Runtime::NewObject(std::string name, Transform* parent) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name), _activeScene.buildIndex));
+    GameObject* raw = go.get();
+    _objects.push_back(std::move(go));
+    if (_buildDepth > 0) {
+        raw->_building = true;
+        _builtRoots.push_back(raw);
+    }
+    if (parent) {
+        raw->_transform->_parent = parent;
+        parent->_children.push_back(raw->_transform);
+        raw->_sceneIndex = parent->gameObject()->_sceneIndex;
+        raw->_activeInHierarchy = parent->gameObject()->_activeInHierarchy;
+    }
+    return raw;
+}
+
+size_t Runtime::objectCount() const {
+    size_t n = 0;
+    for (auto& go : _objects) n += (go && go->IsAlive()) ? 1 : 0;
+    return n;
+}
+
+GameObject* Runtime::Find(std::string_view name) const {
+    for (auto& go : _objects)
+        if (go && go->IsAlive() && go->_activeInHierarchy && go->name() == name) return go.get();
+    return nullptr;
+}
+
+void Runtime::BeginBuild() { ++_buildDepth; }
+
+void Runtime::EndBuild() {
+    if (_buildDepth <= 0) return;
+    if (--_buildDepth > 0) return;
+    auto built = std::move(_builtRoots);
+    _builtRoots.clear();
+    for (GameObject* go : built) go->_building = false;
+    std::vector<Ref<GameObject>> refs(built.begin(), built.end());
+    for (auto& ref : refs) {
+        GameObject* go = ref.get();
+        if (!go || !go->_activeInHierarchy) continue;
+        for (size_t i = 0; i < go->_components.size() && go->_activeInHierarchy; ++i)
+            ActivateComponent(go->_components[i].get());
+    }
+}
+
+void Runtime::ActivateComponent(Component* c) {
+    if (!c->IsAlive() || c->_gameObject->_building) return;
+    if (!c->_awakeDelivered) {
+        c->_awakeDelivered = true;
+        c->Awake();
+    }
+    if (!c->IsAlive() || !c->_gameObject->_activeInHierarchy || !c->_enabled || c->_enableDelivered) return;
+    c->_enableDelivered = true;
+    if (auto* s = dynamic_cast<Script*>(c)) {
+        s->_updateSlot = static_cast<int>(_updating.size());
+        _updating.push_back(s);
+        if (!s->_started && !s->_startPending) {
+            s->_startPending = true;
+            _pendingStart.push_back(s);
+        }
+    }
+    c->OnEnable();
+}
+
+void Runtime::DeactivateComponent(Component* c) {
+    if (!c->_enableDelivered) return;
+    c->_enableDelivered = false;
+    if (auto* s = dynamic_cast<Script*>(c)) {
+        if (s->_updateSlot >= 0 && static_cast<size_t>(s->_updateSlot) < _updating.size() &&
+            _updating[static_cast<size_t>(s->_updateSlot)] == s) {
+            _updating[static_cast<size_t>(s->_updateSlot)] = nullptr;
+            _updatingDirty = true;
+        }
+        s->_updateSlot = -1;
+        // Routines end with their host's object, not with the script's enabled flag.
+        if (!c->_gameObject->_activeInHierarchy || c->_gameObject->_destroyScheduled ||
+            !c->IsAlive())
+            _routines.StopAll(s);
+    }
+    c->OnDisable();
+}
+
+void Runtime::RegisterStreams(GameObject* go) { _streamObjects.push_back(go); }
+
+void Runtime::CollectTree(GameObject* go, std::vector<GameObject*>& out) {
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        out.push_back(g);
+        const auto& kids = g->_transform->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+}
+
+void Runtime::ScheduleDestroy(GameObject* go) {
+    if (!go->IsAlive() || go->_destroyScheduled) return;
+    std::vector<GameObject*> tree;
+    CollectTree(go, tree);
+    for (GameObject* g : tree) g->_destroyScheduled = true;
+    // OnDisable now, while everything is still reachable; then every reference goes null.
+    for (GameObject* g : tree) {
+        if (!g->_activeInHierarchy || g->_building) continue;
+        for (size_t i = 0; i < g->_components.size(); ++i) DeactivateComponent(g->_components[i].get());
+    }
+    for (GameObject* g : tree) {
+        g->MarkDead();
+        for (auto& c : g->_components) c->MarkDead();
+    }
+    _destroyQueue.push_back(go);
+}
+
+void Runtime::ScheduleDestroy(Component* c) {
+    if (!c->IsAlive()) return;
+    DeactivateComponent(c);
+    c->MarkDead();
+    _componentDestroyQueue.push_back(c);
+}
+
+void Runtime::ProcessDestroyQueue() {
+    std::vector<GameObject*> toFree;
+    while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
+        auto comps = std::move(_componentDestroyQueue);
+        _componentDestroyQueue.clear();
+        for (Component* c : comps) {
+            GameObject* owner = c->_gameObject;
+            if (owner->_destroyScheduled) continue;  // goes with its object
+            if (c->_awakeDelivered) {
+                c->_awakeDelivered = false;
+                c->OnDestroy();
+            }
+            owner->_hasDeadComponents = true;
+        }
+        auto queue = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (GameObject* root : queue) {
+            std::vector<GameObject*> tree;
+            CollectTree(root, tree);
+            for (GameObject* g : tree) {
+                if (std::find(toFree.begin(), toFree.end(), g) != toFree.end()) continue;
+                toFree.push_back(g);
+                for (size_t i = 0; i < g->_components.size(); ++i) {
+                    Component* c = g->_components[i].get();
+                    if (c->_awakeDelivered) {
+                        c->_awakeDelivered = false;
+                        c->OnDestroy();
+                    }
+                }
+                if (g->_fixedStream) g->_fixedStream->Complete();
+                if (g->_lateStream) g->_lateStream->Complete();
+            }
+        }
+    }
+    for (auto& go : _objects)
+        if (go && go->_hasDeadComponents && !go->_destroyScheduled) go->RemoveDeadComponents();
+    if (toFree.empty()) return;
+    for (GameObject* g : toFree) {
+        Transform* p = g->_transform->_parent;
+        if (p && !p->gameObject()->_destroyScheduled) g->_transform->DetachFromParent();
+    }
+    std::erase_if(_streamObjects, [](GameObject* g) { return g->_destroyScheduled; });
+    std::erase_if(_pendingStart, [](Script* s) { return s->gameObject()->_destroyScheduled; });
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& g) { return g->_destroyScheduled; });
+}
+
+void Runtime::DestroyNow(GameObject* go) {
+    ScheduleDestroy(go);
+    // Free just this tree now; anything else destroyed this frame still waits for its end.
+    auto others = std::move(_destroyQueue);
+    auto otherComps = std::move(_componentDestroyQueue);
+    _destroyQueue = {go};
+    _componentDestroyQueue.clear();
+    ProcessDestroyQueue();
+    _destroyQueue = std::move(others);
+    _componentDestroyQueue = std::move(otherComps);
+    std::erase(_destroyQueue, go);
+}
+
+void Runtime::DestroyNow(Component* c) {
+    ScheduleDestroy(c);
+    auto others = std::move(_destroyQueue);
+    auto otherComps = std::move(_componentDestroyQueue);
+    _destroyQueue.clear();
+    _componentDestroyQueue = {c};
+    ProcessDestroyQueue();
+    _destroyQueue = std::move(others);
+    _componentDestroyQueue = std::move(otherComps);
+}
+
+// --- scenes -----------------------------------------------------------------------------
+
+void Runtime::SetBuildEntry(int index, std::string name, SceneManager::Builder builder) {
+    _build[index] = BuildEntry{std::move(name), std::move(builder)};
+}
+
+bool Runtime::LoadSceneNow(int index) {
+    if (_build.find(index) == _build.end()) {
+        Log::Error("Scene with build index {} is not in the build settings", index);
+        return false;
+    }
+    DoSceneLoad(index);
+    return true;
+}
+
+void Runtime::DoSceneLoad(int index) {
+    _pendingScene = -1;
+    auto it = _build.find(index);
+    if (it == _build.end()) {
+        Log::Error("Scene with build index {} is not in the build settings", index);
+        return;
+    }
+    std::vector<GameObject*> roots;
+    for (auto& go : _objects)
+        if (go && go->IsAlive() && !go->_transform->parent() && go->_sceneIndex != -1)
+            roots.push_back(go.get());
+    for (GameObject* go : roots) ScheduleDestroy(go);
+    // Tear down now: the new scene must not see the old one.
+    ProcessDestroyQueue();
+    _activeScene = Scene{index, it->second.name};
+    BeginBuild();
+    const bool ok = it->second.builder ? it->second.builder() : false;
+    EndBuild();
+    if (!ok) Log::Error("Scene '{}' (build index {}) failed to load", it->second.name, index);
+    ++_sceneLoads;
+}
+
+// --- SceneManager -----------------------------------------------------------------------
+
+void SceneManager::SetBuildEntry(int buildIndex, std::string name, Builder builder) {
+    Runtime::Get()->SetBuildEntry(buildIndex, std::move(name), std::move(builder));
+}
+int SceneManager::sceneCountInBuildSettings() { return Runtime::Get()->buildEntryCount(); }
+void SceneManager::LoadScene(int buildIndex) { Runtime::Get()->RequestSceneLoad(buildIndex); }
+Scene SceneManager::GetActiveScene() { return Runtime::Get()->activeScene(); }
+int SceneManager::loadCount() { return Runtime::Get()->sceneLoads(); }
+
+}  // namespace Engine

@@ -1,0 +1,159 @@
+// The engine instance: owns every game object, runs the frame, and lets the subsystems
+// (physics, input, rendering, tweens) hook into their places of it.
+//
+// A frame (Tick):
+//   1. pending scene load
+//   2. fixed steps while the accumulator holds one (at most 8 a frame):
+//      FixedUpdate -> physics-step streams -> [PhysicsStep hooks] -> physics-step routines
+//   3. [Input hooks]: platform events, touchscreen, input actions, UI events
+//   4. Update -> next-frame and seconds routines -> [PostUpdate hooks] (tweens)
+//   5. LateUpdate -> after-update streams -> [LateUpdate hooks]
+//   6. [Render hooks]; end of frame: deferred destruction -> [EndOfFrame hooks]
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
+
+namespace Engine {
+
+class Script;
+
+enum class Phase { PhysicsStep, Input, PostUpdate, LateUpdate, Render, EndOfFrame, Shutdown };
+
+struct RuntimeOptions {
+    double fixedFrameTime = 0;  // > 0: every frame lasts exactly this long (tests, headless)
+    double maxDeltaTime = 0.1;
+    double physicsStep = 0.02;
+    uint64_t seed = 1;
+    bool headless = true;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Get() { return s_instance; }
+    const RuntimeOptions& options() const { return _options; }
+    bool headless() const { return _options.headless; }
+
+    // One frame.
+    void Tick();
+    void RunFrames(int frames);
+    void RunSeconds(double seconds);
+    // Forget the time since the last frame (after a pause), so it is not replayed.
+    void ResetClock();
+    // Fixes the next frames' duration (0 returns to the real clock).
+    void SetFixedFrameTime(double dt) { _options.fixedFrameTime = dt; }
+
+    // Subsystem hooks, run in ascending order within their phase.
+    using HookId = int;
+    HookId AddHook(Phase phase, int order, std::function<void()> fn);
+    void RemoveHook(HookId id);
+
+    // Objects built while a build scope is open get their lifecycle only when the outermost
+    // scope closes, once the whole tree exists (templates, scenes).
+    void BeginBuild();
+    void EndBuild();
+    bool building() const { return _buildDepth > 0; }
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& go : _objects) {
+            if (!go || !go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (auto* c = go->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& go : _objects)
+            if (go && go->IsAlive() && (includeInactive || go->activeInHierarchy())) go->GetComponents(out);
+        return out;
+    }
+    GameObject* Find(std::string_view name) const;  // first active object of that name
+    size_t objectCount() const;
+
+    RoutineScheduler& routines() { return _routines; }
+    uint64_t fixedStepCount() const { return _fixedSteps; }
+    int fixedStepsLastFrame() const { return _fixedStepsLastFrame; }
+    double accumulator() const { return _accumulator; }
+
+    // Scene build list (see SceneManager).
+    void SetBuildEntry(int index, std::string name, SceneManager::Builder builder);
+    int buildEntryCount() const { return static_cast<int>(_build.size()); }
+    void RequestSceneLoad(int index) { _pendingScene = index; }
+    const Scene& activeScene() const { return _activeScene; }
+    int sceneLoads() const { return _sceneLoads; }
+    // Loads at once (the app's first scene, tests); false when the index has no entry.
+    bool LoadSceneNow(int index);
+
+    // --- used by GameObject, Component and Script -----------------------------------
+    GameObject* NewObject(std::string name, Transform* parent);
+    void ActivateComponent(Component* c);
+    void DeactivateComponent(Component* c);
+    void ScheduleDestroy(GameObject* go);
+    void ScheduleDestroy(Component* c);
+    void DestroyNow(GameObject* go);
+    void DestroyNow(Component* c);
+    void RegisterStreams(GameObject* go);
+
+private:
+    struct Hook {
+        HookId id;
+        int order;
+        std::function<void()> fn;
+    };
+    void RunHooks(Phase phase);
+    void FixedStep();
+    void RunPendingStarts();
+    template <class F>
+    void ForEachUpdating(F&& f);
+    void ProcessDestroyQueue();
+    void FreeObject(GameObject* go);
+    void CollectTree(GameObject* go, std::vector<GameObject*>& out);
+    void DoSceneLoad(int index);
+
+    static inline Runtime* s_instance = nullptr;
+    RuntimeOptions _options;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Script*> _updating;  // enabled scripts on active objects, in enable order
+    bool _updatingDirty = false;
+    std::vector<Script*> _pendingStart;
+    std::vector<GameObject*> _streamObjects;
+    std::vector<GameObject*> _destroyQueue;
+    std::vector<Component*> _componentDestroyQueue;
+    std::map<Phase, std::vector<std::shared_ptr<Hook>>> _hooks;
+    HookId _nextHook = 1;
+    int _buildDepth = 0;
+    std::vector<GameObject*> _builtRoots;
+    RoutineScheduler _routines;
+    double _accumulator = 0;
+    uint64_t _fixedSteps = 0;
+    int _fixedStepsLastFrame = 0;
+    std::chrono::steady_clock::time_point _lastTick;
+    bool _clockStarted = false;
+
+    struct BuildEntry {
+        std::string name;
+        SceneManager::Builder builder;
+    };
+    std::map<int, BuildEntry> _build;
+    int _pendingScene = -1;
+    Scene _activeScene;
+    int _sceneLoads = 0;
+    bool _shuttingDown = false;
+};
+
+}  // namespace Engine

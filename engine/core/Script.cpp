@@ -1,0 +1,20 @@
+#include "engine/core/Script.h"
+
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+
+RoutineHandle Script::StartRoutine(Routine routine) {
+    return Runtime::Get()->routines().Start(this, std::move(routine));
+}
+
+void Script::StopAllRoutines() {
+    if (Runtime* rt = Runtime::Get()) rt->routines().StopAll(this);
+}
+
+RoutineScheduler* RoutineScheduler::Current() {
+    Runtime* rt = Runtime::Get();
+    return rt ? &rt->routines() : nullptr;
+}
+
+}  // namespace Engine

@@ -1,0 +1,242 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Script.h"
+#include "support/EngineFixture.h"
+
+using namespace Engine;
+
+namespace {
+std::vector<std::string> g_calls;
+
+class Probe : public Script {
+public:
+    std::string tag;
+    explicit Probe(std::string t = "p") : tag(std::move(t)) {}
+
+protected:
+    void Awake() override { g_calls.push_back(tag + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
+    void Start() override { g_calls.push_back(tag + ".Start"); }
+    void FixedUpdate() override { g_calls.push_back(tag + ".FixedUpdate"); }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void LateUpdate() override { g_calls.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+};
+
+// Reads the whole tree from Awake: instantiation must have built it first.
+class TreeReader : public Script {
+public:
+    int childrenSeen = -1;
+    bool childProbeFound = false;
+
+protected:
+    void Awake() override {
+        childrenSeen = transform()->childCount();
+        childProbeFound = GetComponentInChildren<Probe>() != nullptr;
+    }
+};
+
+using Calls = std::vector<std::string>;
+}  // namespace
+
+class Lifecycle : public Testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_calls.clear();
+    }
+};
+
+TEST_F(Lifecycle, BuiltTreeAwakensParentsFirstOnceComplete) {
+    runtime->BeginBuild();
+    GameObject* root = GameObject::Create("root");
+    auto* reader = root->AddComponent<TreeReader>();
+    root->AddComponent<Probe>("root");
+    GameObject* child = GameObject::Create("child", root->transform());
+    child->AddComponent<Probe>("child");
+    GameObject* hidden = GameObject::Create("hidden", root->transform());
+    hidden->SetActive(false);
+    hidden->AddComponent<Probe>("hidden");
+    EXPECT_TRUE(g_calls.empty()) << "nothing runs while the tree is being built";
+    runtime->EndBuild();
+
+    EXPECT_EQ(reader->childrenSeen, 2);
+    EXPECT_TRUE(reader->childProbeFound);
+    EXPECT_EQ(g_calls, (Calls{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
+
+    g_calls.clear();
+    Frames(1);  // 1/60 s: no physics step yet
+    EXPECT_EQ(g_calls, (Calls{"root.Start", "child.Start", "root.Update", "child.Update",
+                              "root.LateUpdate", "child.LateUpdate"}));
+
+    g_calls.clear();
+    hidden->SetActive(true);
+    EXPECT_EQ(g_calls, (Calls{"hidden.Awake", "hidden.OnEnable"}));
+}
+
+TEST_F(Lifecycle, StartRunsBeforeTheFirstFixedUpdate) {
+    GameObject::Create("a")->AddComponent<Probe>("a");
+    g_calls.clear();
+    Frames(2);  // 2/60 s: the first physics step falls in frame 2
+    EXPECT_EQ(g_calls, (Calls{"a.Start", "a.Update", "a.LateUpdate", "a.FixedUpdate", "a.Update",
+                              "a.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, AddComponentOnActiveObjectIsAwakeAtOnce) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Probe>("a");
+    EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable"}));
+    g_calls.clear();
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    off->AddComponent<Probe>("off");
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(Lifecycle, DeactivationPropagatesAndStopsUpdates) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Probe>("child");
+    Frames(1);
+    g_calls.clear();
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(g_calls, (Calls{"child.OnDisable"}));
+    g_calls.clear();
+    Frames(3);
+    EXPECT_TRUE(g_calls.empty());
+
+    child->SetActive(false);
+    parent->SetActive(true);  // the child stays off by its own flag
+    EXPECT_TRUE(g_calls.empty());
+    child->SetActive(true);
+    EXPECT_EQ(g_calls, (Calls{"child.OnEnable"}));
+}
+
+TEST_F(Lifecycle, DisabledScriptGetsNoCallsUntilEnabled) {
+    GameObject* go = GameObject::Create("a");
+    auto* p = go->AddComponent<Probe>("a");
+    p->SetEnabled(false);
+    g_calls.clear();
+    Frames(3);
+    EXPECT_TRUE(g_calls.empty());
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(g_calls, (Calls{"a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredButReferencesGoNullAtOnce) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    auto* probe = child->AddComponent<Probe>("child");
+    Ref<GameObject> parentRef = parent;
+    Ref<Probe> probeRef = probe;
+    Frames(1);
+    g_calls.clear();
+
+    Object::Destroy(parent);
+    EXPECT_FALSE(parentRef);
+    EXPECT_EQ(probeRef.get(), nullptr);
+    EXPECT_TRUE(probeRef.IsDestroyed());
+    EXPECT_EQ(g_calls, (Calls{"child.OnDisable"}));
+    EXPECT_EQ(runtime->Find("child"), nullptr);
+
+    Object::Destroy(parent);  // twice is harmless
+    Frames(1);                // the frame's end frees the tree
+    EXPECT_EQ(g_calls, (Calls{"child.OnDisable", "child.OnDestroy"}));
+    EXPECT_EQ(runtime->objectCount(), 0u);
+}
+
+TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject) {
+    GameObject* go = GameObject::Create("a");
+    auto* p = go->AddComponent<Probe>("a");
+    Object::Destroy(p);
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+    Frames(1);
+    EXPECT_EQ(go->components().size(), 1u);  // the transform
+    EXPECT_TRUE(go->IsAlive());
+}
+
+TEST_F(Lifecycle, DestroyImmediateFreesAtOnce) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Probe>("a");
+    Object::DestroyImmediate(go);
+    EXPECT_EQ(g_calls.back(), "a.OnDestroy");
+    EXPECT_EQ(runtime->objectCount(), 0u);
+}
+
+namespace {
+class SelfDestroyer : public Script {
+public:
+    Ref<GameObject> victim;
+
+protected:
+    void Update() override {
+        if (victim) Object::Destroy(victim);
+        Object::Destroy(gameObject());
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, DestroyDuringUpdateSkipsTheRestOfTheFrame) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    a->AddComponent<SelfDestroyer>()->victim = b;
+    b->AddComponent<Probe>("b");
+    g_calls.clear();
+    Frames(2);
+    EXPECT_EQ(g_calls, (Calls{"b.Start", "b.OnDisable", "b.OnDestroy"}));
+    EXPECT_EQ(runtime->objectCount(), 0u);
+}
+
+TEST_F(Lifecycle, SceneReloadKeepsSurvivorsAndRebuilds) {
+    int builds = 0;
+    SceneManager::SetBuildEntry(0, "Game", [&] {
+        ++builds;
+        GameObject::Create("level")->AddComponent<Probe>("level");
+        return true;
+    });
+    ASSERT_TRUE(runtime->LoadSceneNow(0));
+    GameObject* keeper = GameObject::Create("keeper");
+    keeper->AddComponent<Probe>("keeper");
+    GameObject* keeperChild = GameObject::Create("keeperChild", keeper->transform());
+    Object::DontDestroyOnLoad(keeper);
+    Ref<GameObject> oldLevel = runtime->Find("level");
+    Frames(1);
+    g_calls.clear();
+
+    SceneManager::LoadScene(0);
+    EXPECT_TRUE(oldLevel) << "a load waits for the next frame";
+    Frames(1);
+    EXPECT_FALSE(oldLevel);
+    EXPECT_EQ(builds, 2);
+    EXPECT_TRUE(keeper->IsAlive());
+    EXPECT_TRUE(keeperChild->IsAlive());
+    EXPECT_EQ(keeper->sceneIndex(), -1);
+    ASSERT_GE(g_calls.size(), 4u);
+    EXPECT_EQ((Calls(g_calls.begin(), g_calls.begin() + 4)),
+              (Calls{"level.OnDisable", "level.OnDestroy", "level.Awake", "level.OnEnable"}));
+    EXPECT_NE(runtime->Find("level"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 0);
+}
+
+TEST_F(Lifecycle, UnknownSceneIsAnErrorNotACrash) {
+    EXPECT_FALSE(runtime->LoadSceneNow(3));
+    SceneManager::LoadScene(7);
+    Frames(1);
+    EXPECT_EQ(SceneManager::loadCount(), 0);
+}
+
+TEST_F(Lifecycle, FindObjectOfTypeSkipsInactiveUnlessAsked) {
+    GameObject* go = GameObject::Create("a");
+    auto* p = go->AddComponent<Probe>("a");
+    go->SetActive(false);
+    EXPECT_EQ(runtime->FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(runtime->FindObjectOfType<Probe>(true), p);
+}
