@@ -16,6 +16,15 @@ using Quaternion = glm::quat;
 using Matrix4 = glm::mat4;
 using Color = glm::vec4;
 
+// A half-line from origin along a (normalised) direction.
+struct Ray {
+    Vector3 origin{0.f};
+    Vector3 direction{0, 0, 1};
+    Ray() = default;
+    Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::normalize(d)) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace Math {
 
 inline constexpr float Deg2Rad = 3.14159265358979323846f / 180.f;
