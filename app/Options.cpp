@@ -1,0 +1,84 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <cxxopts.hpp>
+
+namespace Dustdash::App {
+namespace {
+
+bool ParseWindow(const std::string& text, int& w, int& h) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto num = [](std::string_view s, int& out) {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size() && out >= 64 && out <= 8192;
+    };
+    return num(std::string_view(text).substr(0, x), w) && num(std::string_view(text).substr(x + 1), h);
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    cxxopts::Options spec("dustdash", "Dustdash: a one-finger arcade game");
+    // clang-format off
+    spec.add_options()
+        ("headless", "run without a window, sound or GPU")
+        ("frames", "run N frames, then exit 0", cxxopts::value<int>())
+        ("fixed-dt", "every frame lasts DT seconds", cxxopts::value<double>())
+        ("screenshot", "after the last frame, write it to FILE.png", cxxopts::value<std::string>())
+        ("window", "window size WxH (default 540x960)", cxxopts::value<std::string>())
+        ("data-dir", "folder for saved progress", cxxopts::value<std::string>())
+        ("assets", "resources folder", cxxopts::value<std::string>())
+        ("seed", "random seed", cxxopts::value<uint64_t>())
+        ("input-script", "play the recorded touches of FILE", cxxopts::value<std::string>())
+        ("record-input", "record the touches of this play into FILE", cxxopts::value<std::string>())
+        ("report", "write a JSON summary of the game to FILE on exit", cxxopts::value<std::string>())
+        ("validate", "check every scene and template, then exit")
+        ("h,help", "show this help");
+    // clang-format on
+    result.helpText = spec.help();
+    std::vector<const char*> argv{"dustdash"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    Options& o = result.options;
+    try {
+        auto r = spec.parse(static_cast<int>(argv.size()), argv.data());
+        if (!r.unmatched().empty()) {
+            result.error = "unexpected argument '" + r.unmatched().front() + "'";
+            return result;
+        }
+        o.help = r.count("help") > 0;
+        o.headless = r.count("headless") > 0;
+        o.validate = r.count("validate") > 0;
+        if (r.count("frames")) {
+            o.frames = r["frames"].as<int>();
+            if (o.frames <= 0) result.error = "--frames wants a positive number of frames";
+        }
+        if (r.count("fixed-dt")) {
+            o.fixedDt = r["fixed-dt"].as<double>();
+            if (!(o.fixedDt > 0 && o.fixedDt <= 1.0) || !std::isfinite(o.fixedDt))
+                result.error = "--fixed-dt wants seconds between 0 and 1";
+        }
+        if (r.count("window") && !ParseWindow(r["window"].as<std::string>(), o.windowWidth, o.windowHeight))
+            result.error = "--window wants WIDTHxHEIGHT, each 64 to 8192 pixels (for example 540x960)";
+        if (r.count("screenshot")) o.screenshot = r["screenshot"].as<std::string>();
+        if (r.count("data-dir")) o.dataDir = r["data-dir"].as<std::string>();
+        if (r.count("assets")) o.assetsDir = r["assets"].as<std::string>();
+        if (r.count("seed")) {
+            o.seed = r["seed"].as<uint64_t>();
+            o.seedGiven = true;
+        }
+        if (r.count("input-script")) o.inputScript = r["input-script"].as<std::string>();
+        if (r.count("record-input")) o.recordInput = r["record-input"].as<std::string>();
+        if (r.count("report")) o.report = r["report"].as<std::string>();
+    } catch (const std::exception& e) {
+        result.error = e.what();
+    }
+    if (result.error.empty() && !o.screenshot.empty() && o.headless)
+        result.error = "--screenshot needs a window: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)";
+    return result;
+}
+
+}  // namespace Dustdash::App

@@ -1,0 +1,36 @@
+// The dustdash command line.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Dustdash::App {
+
+struct Options {
+    bool headless = false;
+    bool validate = false;
+    bool help = false;
+    int frames = 0;          // 0: run until the window closes
+    double fixedDt = 0;      // 0: real clock
+    std::string screenshot;  // PNG written after the last frame
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::string dataDir;
+    std::string assetsDir;
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string inputScript;
+    std::string recordInput;
+    std::string report;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // one line; empty when the command line is good
+    std::string helpText;
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+
+}  // namespace Dustdash::App

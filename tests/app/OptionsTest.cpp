@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+using Dustdash::App::ParseOptions;
+
+TEST(Options, GoodCommandLines) {
+    auto r = ParseOptions({"--headless", "--frames", "120", "--fixed-dt", "0.016666", "--seed", "7",
+                           "--window", "720x1280", "--report", "out.json"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 120);
+    EXPECT_DOUBLE_EQ(r.options.fixedDt, 0.016666);
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(r.options.windowWidth, 720);
+    EXPECT_EQ(r.options.windowHeight, 1280);
+    EXPECT_EQ(r.options.report, "out.json");
+    EXPECT_EQ(ParseOptions({}).error, "");
+}
+
+TEST(Options, BadCommandLinesGiveOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},         {"--frames", "abc"},  {"--frames", "0"},     {"--fixed-dt", "-1"},
+        {"--window", "540"}, {"--window", "0x10"}, {"--window", "axb"},   {"--seed", "x"},
+        {"stray"},           {"--frames"},         {"--headless", "--screenshot", "a.png"},
+    };
+    for (const auto& args : bad) {
+        auto r = ParseOptions(args);
+        EXPECT_NE(r.error, "") << args.front();
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
