@@ -1,0 +1,31 @@
+// The shaders every game has ("Lit", "Unlit"), the renderer's own passes, and the prelude
+// that goes in front of every shader stage.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class Shader;
+
+class BuiltinShaders {
+public:
+    // "Lit" or "Unlit"; null for any other name.
+    static std::shared_ptr<Shader> Create(std::string_view name);
+    // "Shaders/<name>" through the resource system; null when it isn't there.
+    static std::shared_ptr<Shader> LoadResource(std::string_view name);
+
+    // The full source of one stage of `shader` with the keywords in `keywordMask` defined.
+    static std::string VertexStage(const Shader& shader, uint32_t keywordMask);
+    static std::string FragmentStage(const Shader& shader, uint32_t keywordMask);
+
+    // Depth-only pass for the shadow map, and the sky gradient behind the scene.
+    static const char* ShadowVertex();
+    static const char* ShadowFragment();
+    static const char* SkyVertex();
+    static const char* SkyFragment();
+};
+
+}  // namespace Engine

@@ -1,0 +1,68 @@
+// Mesh renderer: shared materials versus the renderer's own instances.
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/RenderWorld.h"
+
+namespace Engine {
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    if (_materials.empty()) _materials.resize(1);
+    _materials[0] = std::move(m);
+}
+
+void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    _materials = std::move(materials);
+}
+
+bool MeshRenderer::IsOwnInstance(const Material* m) const {
+    return std::any_of(_instances.begin(), _instances.end(),
+                       [m](const std::weak_ptr<Material>& i) { return i.lock().get() == m; });
+}
+
+std::shared_ptr<Material> MeshRenderer::MakeInstance(const Material& source) {
+    auto copy = std::make_shared<Material>(source);
+    copy->SetName(source.name() + " (Instance)");
+    std::erase_if(_instances, [](const std::weak_ptr<Material>& i) { return i.expired(); });
+    _instances.push_back(copy);
+    return copy;
+}
+
+std::shared_ptr<Material> MeshRenderer::material() {
+    if (_materials.empty()) return nullptr;
+    auto& slot = _materials[0];
+    if (slot && !IsOwnInstance(slot.get())) slot = MakeInstance(*slot);
+    return slot;
+}
+
+const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
+    for (auto& slot : _materials)
+        if (slot && !IsOwnInstance(slot.get())) slot = MakeInstance(*slot);
+    return _materials;
+}
+
+const Bounds& MeshRenderer::bounds() const {
+    const Mesh* m = _mesh.get();
+    const Transform* t = transform();
+    if (m == _boundsMesh && m && m->version == _boundsMeshVersion &&
+        t->version() == _boundsTransformVersion)
+        return _bounds;
+    _boundsMesh = m;
+    _boundsMeshVersion = m ? m->version : ~0u;
+    _boundsTransformVersion = t->version();
+    const Bounds local = m ? m->bounds() : Bounds{};
+    _bounds = local.Transformed(t->localToWorldMatrix());
+    return _bounds;
+}
+
+void MeshRenderer::OnEnable() {
+    RenderWorld::Add(this);
+}
+void MeshRenderer::OnDisable() {
+    RenderWorld::Remove(this);
+}
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+// Draws a mesh with a list of materials (one pass per material) on its game object.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace Engine {
+
+class MeshRenderer : public Component {
+public:
+    const std::shared_ptr<Mesh>& mesh() const { return _mesh; }
+    void SetMesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
+
+    // The first material, shared with every renderer that uses it.
+    std::shared_ptr<Material> sharedMaterial() const {
+        return _materials.empty() ? nullptr : _materials[0];
+    }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return _materials; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+
+    // This renderer's own copy of the first material, made on the first call (and again
+    // after a different shared material is assigned). Changing it changes no other renderer.
+    std::shared_ptr<Material> material();
+    void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
+    // Own copies of every material.
+    const std::vector<std::shared_ptr<Material>>& materials();
+
+    bool castShadows() const { return _castShadows; }
+    void SetCastShadows(bool on) { _castShadows = on; }
+    bool receiveShadows() const { return _receiveShadows; }
+    void SetReceiveShadows(bool on) { _receiveShadows = on; }
+
+    // The world-space box around the mesh (cached while neither moves).
+    const Bounds& bounds() const;
+    // Enabled, on an active object, with a mesh: what the renderer draws.
+    bool isVisible() const { return isActiveAndEnabled() && _mesh && !_materials.empty(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderWorld;
+    bool IsOwnInstance(const Material* m) const;
+    std::shared_ptr<Material> MakeInstance(const Material& source);
+
+    std::shared_ptr<Mesh> _mesh;
+    std::vector<std::shared_ptr<Material>> _materials;
+    std::vector<std::weak_ptr<Material>> _instances;  // copies this renderer made
+    bool _castShadows = true;
+    bool _receiveShadows = true;
+    int _worldSlot = -1;
+
+    mutable Bounds _bounds;
+    mutable const Mesh* _boundsMesh = nullptr;
+    mutable unsigned _boundsMeshVersion = ~0u;
+    mutable unsigned _boundsTransformVersion = ~0u;
+};
+
+}  // namespace Engine
