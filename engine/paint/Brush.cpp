@@ -1,0 +1,61 @@
+// Stamping a round brush into a CPU image, one row span at a time.
+#include "engine/paint/Brush.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+PaintRect Brush::Stamp(uint8_t* rgba, int width, int height, const Vector2& uv) const {
+    PaintRect touched;
+    if (!rgba || width <= 0 || height <= 0 || !(_scale > 0.f)) return touched;
+    if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) return touched;
+    const float r = _scale * static_cast<float>(width) * 0.5f;
+    const float cx = uv.x * static_cast<float>(width), cy = uv.y * static_cast<float>(height);
+    const float inner = r * _hardness, inner2 = inner * inner, r2 = r * r;
+    const float fade = std::max(r - inner, 1e-6f);
+
+    uint8_t colour[4];
+    for (int c = 0; c < 4; ++c)
+        colour[c] = static_cast<uint8_t>(std::lround(Math::Clamp01(_color[c]) * 255.f));
+    const float opacity = Math::Clamp01(_color.a);
+
+    // Texel (x, y) has its centre at (x + 0.5, y + 0.5).
+    const int y0 = std::max(0, static_cast<int>(std::floor(cy - r - 0.5f)) + 1);
+    const int y1 = std::min(height - 1, static_cast<int>(std::ceil(cy + r - 0.5f)) - 1);
+    int minX = width, maxX = -1, minY = height, maxY = -1;
+    for (int y = y0; y <= y1; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const float span2 = r2 - dy * dy;
+        if (span2 <= 0.f) continue;
+        const float span = std::sqrt(span2);
+        const int x0 = std::max(0, static_cast<int>(std::floor(cx - span - 0.5f)) + 1);
+        const int x1 = std::min(width - 1, static_cast<int>(std::ceil(cx + span - 0.5f)) - 1);
+        if (x0 > x1) continue;
+        uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        for (int x = x0; x <= x1; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 >= r2) continue;  // rounding at the span's ends
+            float k = opacity;
+            if (d2 > inner2) {
+                const float s = (std::sqrt(d2) - inner) / fade;
+                k *= 1.f - s * s * (3.f - 2.f * s);
+            }
+            uint8_t* p = row + static_cast<size_t>(x) * 4;
+            if (k >= 1.f) {
+                p[0] = colour[0], p[1] = colour[1], p[2] = colour[2], p[3] = colour[3];
+            } else {
+                for (int c = 0; c < 4; ++c)
+                    p[c] = static_cast<uint8_t>(
+                        std::lround(p[c] + (static_cast<float>(colour[c]) - p[c]) * k));
+            }
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX >= minX) touched = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+    return touched;
+}
+
+}  // namespace Engine

@@ -1,0 +1,59 @@
+// Keyframed local poses over time: position, rotation and scale of an object or of its
+// named descendants, sampled linearly (rotations by slerp), played once or looped.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+class Transform;
+
+enum class AnimatedProperty { LocalPosition, LocalRotation, LocalScale };
+
+class AnimationClip {
+public:
+    struct Curve {
+        std::string path;  // "" is the animated object itself; "Body/Lid" a descendant
+        AnimatedProperty property = AnimatedProperty::LocalPosition;
+        std::vector<float> times;           // ascending
+        std::vector<Vector3> vectors;       // position and scale keys
+        std::vector<Quaternion> rotations;  // rotation keys
+    };
+
+    // Reads a clip from its JSON form; on a bad field returns null and sets `error` to
+    // "<where>.<field>: <what was expected>".
+    static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& j, std::string_view where,
+                                                   std::string& error);
+
+    const std::string& name() const { return _name; }
+    float length() const { return _length; }
+    bool loop() const { return _loop; }
+    const std::vector<Curve>& curves() const { return _curves; }
+
+    // Clip-local time for a time since the clip began: wrapped when looping, held at the
+    // end otherwise.
+    float LocalTime(float time) const;
+    static Vector3 SampleVector(const Curve& curve, float localTime);
+    static Quaternion SampleRotation(const Curve& curve, float localTime);
+    // Writes the curve's value at `localTime` into `target`.
+    static void Apply(const Curve& curve, float localTime, Transform& target);
+
+    // Builders for clips made in code.
+    void SetName(std::string name) { _name = std::move(name); }
+    void SetLoop(bool loop) { _loop = loop; }
+    void AddCurve(Curve curve);
+
+private:
+    std::string _name;
+    float _length = 0.f;
+    bool _loop = false;
+    std::vector<Curve> _curves;
+};
+
+}  // namespace Engine

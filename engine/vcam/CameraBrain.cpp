@@ -1,0 +1,129 @@
+// The brain's choice of camera and its blends, driven from a LateUpdate hook.
+#include "engine/vcam/CameraBrain.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/vcam/VirtualCamera.h"
+
+namespace Engine {
+
+namespace {
+
+// After the game's LateUpdates and their streams; before rendering.
+constexpr int kHookOrder = 1000;
+
+struct Registry {
+    std::vector<VirtualCamera*> cameras;  // enabled, in no particular order
+    std::vector<CameraBrain*> brains;
+    uint64_t stamp = 0;
+    Runtime* hooked = nullptr;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+void CameraBrain::EnsureHooks() {
+    Registry& r = registry();
+    Runtime* rt = Runtime::Get();
+    if (!rt || r.hooked == rt) return;
+    r.hooked = rt;
+    rt->AddHook(Phase::LateUpdate, kHookOrder, [] { UpdateAll(); });
+    rt->AddHook(Phase::Shutdown, 0, [] { ResetAll(); });
+}
+
+void CameraBrain::ResetAll() {
+    registry() = Registry{};
+}
+
+uint64_t CameraBrain::Register(VirtualCamera* camera) {
+    EnsureHooks();
+    Registry& r = registry();
+    if (std::find(r.cameras.begin(), r.cameras.end(), camera) == r.cameras.end())
+        r.cameras.push_back(camera);
+    return ++r.stamp;
+}
+
+void CameraBrain::Unregister(VirtualCamera* camera) {
+    auto& v = registry().cameras;
+    v.erase(std::remove(v.begin(), v.end(), camera), v.end());
+}
+
+VirtualCamera* CameraBrain::NewestVirtualCamera() {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* c : registry().cameras)
+        if (!best || c->activationStamp() > best->activationStamp()) best = c;
+    return best;
+}
+
+void CameraBrain::OnEnable() {
+    EnsureHooks();
+    auto& b = registry().brains;
+    if (std::find(b.begin(), b.end(), this) == b.end()) b.push_back(this);
+    // Start from where the camera is, so a first blend (if any) starts there.
+    _shown.position = transform()->position();
+    _shown.rotation = transform()->rotation();
+    if (auto* cam = GetComponent<Camera>()) _shown.fieldOfView = cam->fieldOfView();
+}
+
+void CameraBrain::OnDisable() {
+    auto& b = registry().brains;
+    b.erase(std::remove(b.begin(), b.end(), this), b.end());
+}
+
+void CameraBrain::UpdateAll() {
+    const float dt = Time::deltaTime();
+    Registry& r = registry();
+    for (VirtualCamera* c : r.cameras) c->UpdatePlacement(dt);
+    for (CameraBrain* b : r.brains) b->ManualUpdate(dt);
+}
+
+float CameraBrain::Ease(float t) const {
+    t = Math::Clamp01(t);
+    return _blendStyle == CameraBlendStyle::Linear ? t : t * t * (3.f - 2.f * t);
+}
+
+void CameraBrain::ManualUpdate(float dt) {
+    VirtualCamera* newest = NewestVirtualCamera();
+    if (!newest) return;  // nothing to show: the camera stays where it is
+    if (newest != _active.get()) {
+        // The very first camera is a cut: there is nothing to blend from.
+        const bool first = !_hasShownCamera;
+        _active = newest;
+        _elapsed = 0.f;
+        _from = _shown;
+        _blending = !first && _blendStyle != CameraBlendStyle::Cut && _blendTime > 0.f;
+        _hasShownCamera = true;
+    } else if (_blending) {
+        _elapsed += dt;
+    }
+    Transform* t = newest->transform();
+    Pose target{t->position(), t->rotation(), newest->fieldOfView()};
+    if (_blending) {
+        if (_elapsed >= _blendTime) {
+            _blending = false;
+        } else {
+            const float k = Ease(_elapsed / _blendTime);
+            target.position = _from.position + (target.position - _from.position) * k;
+            target.rotation = Math::Slerp(_from.rotation, target.rotation, k);
+            target.fieldOfView = _from.fieldOfView + (target.fieldOfView - _from.fieldOfView) * k;
+        }
+    }
+    Show(target);
+}
+
+void CameraBrain::Show(const Pose& pose) {
+    _shown = pose;
+    transform()->SetPositionAndRotation(pose.position, pose.rotation);
+    if (auto* cam = GetComponent<Camera>()) cam->SetFieldOfView(pose.fieldOfView);
+}
+
+}  // namespace Engine

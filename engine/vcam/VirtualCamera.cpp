@@ -1,0 +1,55 @@
+// Virtual-camera placement: follow with an offset, aim at a point, damp both.
+#include "engine/vcam/VirtualCamera.h"
+
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/vcam/CameraBrain.h"
+
+namespace Engine {
+
+namespace {
+
+// Share of the remaining gap closed in `dt` with damping time `damping`; 1 to snap.
+float DampFactor(float damping, float dt) {
+    if (dt < 0.f || damping <= 0.f) return 1.f;
+    return 1.f - std::exp(-dt / damping);
+}
+
+}  // namespace
+
+void VirtualCamera::SetFollow(Transform* target) {
+    _follow = target;
+}
+void VirtualCamera::SetLookAt(Transform* target) {
+    _lookAt = target;
+}
+
+void VirtualCamera::OnEnable() {
+    _activationStamp = CameraBrain::Register(this);
+    SnapToTargets();
+}
+
+void VirtualCamera::OnDisable() {
+    CameraBrain::Unregister(this);
+}
+
+void VirtualCamera::UpdatePlacement(float dt) {
+    Transform* self = transform();
+    if (Transform* f = _follow.get()) {
+        const Vector3 offset = _followInTargetSpace ? f->rotation() * _followOffset : _followOffset;
+        const Vector3 wanted = f->position() + offset;
+        const Vector3 at = self->position();
+        self->SetPosition(at + (wanted - at) * DampFactor(_positionDamping, dt));
+    }
+    if (Transform* l = _lookAt.get()) {
+        const Vector3 dir = l->position() + _lookAtOffset - self->position();
+        if (glm::dot(dir, dir) > 1e-10f) {
+            const Quaternion wanted = Math::LookRotation(dir);
+            self->SetRotation(
+                Math::Slerp(self->rotation(), wanted, DampFactor(_rotationDamping, dt)));
+        }
+    }
+}
+
+}  // namespace Engine
