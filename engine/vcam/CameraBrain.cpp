@@ -108,7 +108,7 @@ void CameraBrain::ManualUpdate(float dt) {
     Transform* t = newest->transform();
     Pose target{t->position(), t->rotation(), newest->fieldOfView()};
     if (_blending) {
-        if (_elapsed >= _blendTime) {
+        if (_elapsed >= _blendTime - 1e-4f) {  // summed frame times fall a hair short
             _blending = false;
         } else {
             const float k = Ease(_elapsed / _blendTime);

@@ -18,10 +18,13 @@ float DampFactor(float damping, float dt) {
 
 }  // namespace
 
+// A new target is a jump, not a chase: the brain's blend is what smooths a switch.
 void VirtualCamera::SetFollow(Transform* target) {
+    if (_follow.get() != target) _snapPending = true;
     _follow = target;
 }
 void VirtualCamera::SetLookAt(Transform* target) {
+    if (_lookAt.get() != target) _snapPending = true;
     _lookAt = target;
 }
 
@@ -35,6 +38,8 @@ void VirtualCamera::OnDisable() {
 }
 
 void VirtualCamera::UpdatePlacement(float dt) {
+    if (_snapPending) dt = -1.f;
+    _snapPending = false;
     Transform* self = transform();
     if (Transform* f = _follow.get()) {
         const Vector3 offset = _followInTargetSpace ? f->rotation() * _followOffset : _followOffset;

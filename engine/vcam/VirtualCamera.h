@@ -58,6 +58,7 @@ private:
     float _rotationDamping = 0.f;
     float _fieldOfView = 60.f;
     uint64_t _activationStamp = 0;
+    bool _snapPending = false;
 };
 
 }  // namespace Engine
