@@ -1,0 +1,44 @@
+// The input update of every frame: consumes the platform's pointer events, updates the
+// touchscreen, then runs the enabled input actions (whose callbacks fire from here, on
+// the main thread, before Update).
+#pragma once
+#include <vector>
+
+namespace Engine {
+
+class InputAction;
+class Touchscreen;
+
+class InputSystem {
+public:
+    // Where the input update runs within Phase::Input (after the platform's event pump at
+    // 0 and the scripted input at 50, before the UI event system at 200).
+    static constexpr int kUpdateOrder = 100;
+
+    // Hooks the input update into the current runtime. Idempotent; the touchscreen, the
+    // actions, the scripted player and the recorder call it on first use.
+    static void Install();
+    static bool installed() { return s_installed; }
+
+    // When on, the mouse's left button and a pen act as the touchscreen.
+    static void SetTouchSimulation(bool enabled);
+    static bool touchSimulation() { return s_touchSimulation; }
+
+    static Touchscreen& touchscreen();
+
+    // --- used by InputAction ---------------------------------------------------------
+    static void AddEnabledAction(InputAction* action);
+    static void RemoveEnabledAction(InputAction* action);
+
+private:
+    static void Update();
+    static void Shutdown();
+
+    static inline bool s_installed = false;
+    static inline bool s_touchSimulation = false;
+    static inline bool s_updating = false;
+    static inline std::vector<InputAction*> s_actions;  // null slots are removed actions
+    static inline bool s_actionsDirty = false;
+};
+
+}  // namespace Engine
