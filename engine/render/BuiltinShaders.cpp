@@ -1,6 +1,7 @@
 // GLSL ES 3.0 sources (they compile unchanged for WebGL 2).
 #include "engine/render/BuiltinShaders.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/render/Shader.h"
 
 namespace Engine {

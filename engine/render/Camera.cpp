@@ -9,6 +9,23 @@
 
 namespace Engine {
 
+DD_ENUM(CameraClearFlags, {{"Skybox", CameraClearFlags::Skybox},
+                           {"SolidColor", CameraClearFlags::SolidColor},
+                           {"Depth", CameraClearFlags::Depth},
+                           {"Nothing", CameraClearFlags::Nothing}});
+
+DD_COMPONENT(Camera) {
+    f.Field("fieldOfView", &Camera::_fieldOfView);
+    f.Field("nearClipPlane", &Camera::_near);
+    f.Field("farClipPlane", &Camera::_far);
+    f.Field("orthographic", &Camera::_orthographic);
+    f.Field("orthographicSize", &Camera::_orthographicSize);
+    f.Field("cullingMask", &Camera::_cullingMask);
+    f.Field("depth", &Camera::_depth);
+    f.Field("clearFlags", &Camera::_clearFlags);
+    f.Field("backgroundColor", &Camera::_clearColor);
+}
+
 void Camera::SetDepth(float d) {
     _depth = d;
     RenderWorld::CamerasChanged();

@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/assets/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Frustum.h"
@@ -77,6 +78,7 @@ private:
     float _depth = 0.f;
     CameraClearFlags _clearFlags = CameraClearFlags::Skybox;
     Color _clearColor{0.53f, 0.78f, 0.96f, 1.f};
+    DD_FIELDS(Camera)
 };
 
 }  // namespace Engine

@@ -6,6 +6,16 @@
 
 namespace Engine {
 
+DD_ENUM(LightShadows,
+        {{"None", LightShadows::None}, {"Hard", LightShadows::Hard}, {"Soft", LightShadows::Soft}});
+
+DD_COMPONENT(Light) {
+    f.Field("color", &Light::_color);
+    f.Field("intensity", &Light::_intensity);
+    f.Field("shadows", &Light::_shadows);
+    f.Field("shadowStrength", &Light::_shadowStrength);
+}
+
 Vector3 Light::direction() const {
     return transform()->forward();
 }

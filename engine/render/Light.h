@@ -1,6 +1,7 @@
 // A directional light (the sun of the scene): colour, intensity and shadows. It shines
 // along its transform's forward direction.
 #pragma once
+#include "engine/assets/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -35,6 +36,7 @@ private:
     float _intensity = 1.f;
     LightShadows _shadows = LightShadows::Soft;
     float _shadowStrength = 0.75f;
+    DD_FIELDS(Light)
 };
 
 }  // namespace Engine

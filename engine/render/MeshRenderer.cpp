@@ -11,11 +11,12 @@ namespace Engine {
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     if (_materials.empty()) _materials.resize(1);
-    _materials[0] = std::move(m);
+    _materials[0] = AssetRef<Material>(std::move(m));
 }
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
-    _materials = std::move(materials);
+    _materials.clear();
+    for (auto& m : materials) _materials.emplace_back(std::move(m));
 }
 
 bool MeshRenderer::IsOwnInstance(const Material* m) const {
@@ -34,13 +35,13 @@ std::shared_ptr<Material> MeshRenderer::MakeInstance(const Material& source) {
 std::shared_ptr<Material> MeshRenderer::material() {
     if (_materials.empty()) return nullptr;
     auto& slot = _materials[0];
-    if (slot && !IsOwnInstance(slot.get())) slot = MakeInstance(*slot);
-    return slot;
+    if (slot && !IsOwnInstance(slot.get())) slot = AssetRef<Material>(MakeInstance(*slot));
+    return slot.shared();
 }
 
-const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
+const std::vector<AssetRef<Material>>& MeshRenderer::materials() {
     for (auto& slot : _materials)
-        if (slot && !IsOwnInstance(slot.get())) slot = MakeInstance(*slot);
+        if (slot && !IsOwnInstance(slot.get())) slot = AssetRef<Material>(MakeInstance(*slot));
     return _materials;
 }
 
@@ -56,6 +57,13 @@ const Bounds& MeshRenderer::bounds() const {
     const Bounds local = m ? m->bounds() : Bounds{};
     _bounds = local.Transformed(t->localToWorldMatrix());
     return _bounds;
+}
+
+DD_COMPONENT(MeshRenderer) {
+    f.Field("mesh", &MeshRenderer::_mesh);
+    f.Field("materials", &MeshRenderer::_materials);
+    f.Field("castShadows", &MeshRenderer::_castShadows);
+    f.Field("receiveShadows", &MeshRenderer::_receiveShadows);
 }
 
 void MeshRenderer::OnEnable() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
@@ -12,15 +13,15 @@ namespace Engine {
 
 class MeshRenderer : public Component {
 public:
-    const std::shared_ptr<Mesh>& mesh() const { return _mesh; }
-    void SetMesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
+    const std::shared_ptr<Mesh>& mesh() const { return _mesh.shared(); }
+    void SetMesh(std::shared_ptr<Mesh> mesh) { _mesh = AssetRef<Mesh>(std::move(mesh)); }
 
     // The first material, shared with every renderer that uses it.
     std::shared_ptr<Material> sharedMaterial() const {
-        return _materials.empty() ? nullptr : _materials[0];
+        return _materials.empty() ? nullptr : _materials[0].shared();
     }
     void SetSharedMaterial(std::shared_ptr<Material> m);
-    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return _materials; }
+    const std::vector<AssetRef<Material>>& sharedMaterials() const { return _materials; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
 
     // This renderer's own copy of the first material, made on the first call (and again
@@ -28,7 +29,7 @@ public:
     std::shared_ptr<Material> material();
     void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
     // Own copies of every material.
-    const std::vector<std::shared_ptr<Material>>& materials();
+    const std::vector<AssetRef<Material>>& materials();
 
     bool castShadows() const { return _castShadows; }
     void SetCastShadows(bool on) { _castShadows = on; }
@@ -49,8 +50,8 @@ private:
     bool IsOwnInstance(const Material* m) const;
     std::shared_ptr<Material> MakeInstance(const Material& source);
 
-    std::shared_ptr<Mesh> _mesh;
-    std::vector<std::shared_ptr<Material>> _materials;
+    AssetRef<Mesh> _mesh;
+    std::vector<AssetRef<Material>> _materials;
     std::vector<std::weak_ptr<Material>> _instances;  // copies this renderer made
     bool _castShadows = true;
     bool _receiveShadows = true;
@@ -60,6 +61,7 @@ private:
     mutable const Mesh* _boundsMesh = nullptr;
     mutable unsigned _boundsMeshVersion = ~0u;
     mutable unsigned _boundsTransformVersion = ~0u;
+    DD_FIELDS(MeshRenderer)
 };
 
 }  // namespace Engine
