@@ -1,0 +1,448 @@
+// The resource cache, path checks, the loading thread and the main-thread completion of
+// asynchronous loads.
+#include "engine/assets/Resources.h"
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <typeindex>
+
+#include "engine/assets/Application.h"
+#include "engine/assets/Reflection.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LoaderEntry {
+    std::vector<std::string> extensions;
+    Resources::ErasedLoader load;
+    bool threadSafe = false;
+};
+
+std::map<std::type_index, LoaderEntry>& loaders() {
+    static std::map<std::type_index, LoaderEntry> table;
+    return table;
+}
+std::mutex& loadersMutex() {
+    static std::mutex m;
+    return m;
+}
+
+using Key = std::pair<std::type_index, std::string>;
+
+// Main-thread state.
+struct Cache {
+    std::map<Key, std::shared_ptr<void>> assets;
+    std::set<Key> loading;  // loads in progress, to catch an asset that needs itself
+    std::vector<std::shared_ptr<detail::AsyncLoad>> pending;
+    Runtime* hooked = nullptr;
+};
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+// Reads files for asynchronous loads, and decodes them where the loader allows.
+class Worker {
+public:
+    ~Worker() { Stop(); }
+    void Push(std::shared_ptr<detail::AsyncLoad> job) {
+        {
+            std::lock_guard lock(_mutex);
+            if (!_thread.joinable()) {
+                _stop = false;
+                _thread = std::thread([this] { Run(); });
+            }
+            _jobs.push_back(std::move(job));
+        }
+        _wake.notify_one();
+    }
+    // Blocks until the worker is done with `job`.
+    void Wait(const detail::AsyncLoad& job) {
+        std::unique_lock lock(_mutex);
+        _finished.wait(lock, [&] { return job.read.load(); });
+    }
+    void Stop() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        if (_thread.joinable()) _thread.join();
+        std::lock_guard lock(_mutex);
+        _jobs.clear();
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::shared_ptr<detail::AsyncLoad> job;
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, [&] { return _stop || !_jobs.empty(); });
+                if (_stop) return;
+                job = std::move(_jobs.front());
+                _jobs.pop_front();
+            }
+            ReadJob(*job);
+            {
+                std::lock_guard lock(_mutex);
+                job->read = true;
+            }
+            _finished.notify_all();
+        }
+    }
+
+public:
+    static void ReadJob(detail::AsyncLoad& job) {
+        job.fileOk = Resources::ReadFile(job.file.file, job.file.bytes, job.error);
+        if (job.fileOk && job.threadSafe) {
+            job.asset = job.loader(job.file, job.error);
+            if (!job.asset && job.error.empty()) job.error = "the file could not be decoded";
+        }
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _wake, _finished;
+    std::deque<std::shared_ptr<detail::AsyncLoad>> _jobs;
+    std::thread _thread;
+    bool _stop = false;
+};
+
+Worker& worker() {
+    static Worker w;
+    return w;
+}
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+std::atomic<bool> s_threads{false};
+#else
+std::atomic<bool> s_threads{true};
+#endif
+
+void Poll();
+
+void Reset() {
+    Cache& c = cache();
+    worker().Stop();
+    c.pending.clear();
+    c.assets.clear();
+    c.loading.clear();
+    c.hooked = nullptr;
+}
+
+void EnsureHooks() {
+    Runtime* rt = Runtime::Get();
+    Cache& c = cache();
+    if (!rt || c.hooked == rt) return;
+    c.hooked = rt;
+    rt->AddHook(Phase::EndOfFrame, 1000, [] { Poll(); });
+    rt->AddHook(Phase::Shutdown, 1000, [] { Reset(); });
+}
+
+std::string Describe(const std::type_info& type) {
+    if (const ComponentType* t = ComponentRegistry::Find(type)) return t->name;
+    std::string name = type.name();
+    // Mangled names of Engine classes read well enough without the prefix digits.
+    return name;
+}
+
+// Runs the loader on the main thread and stores the result; the error names the path.
+std::shared_ptr<void> Finish(const Key& key, const LoaderEntry& entry, AssetFile& file,
+                             std::string& error) {
+    Cache& c = cache();
+    c.loading.insert(key);
+    std::string why;
+    std::shared_ptr<void> asset = entry.load(file, why);
+    c.loading.erase(key);
+    if (!asset) {
+        error = why.empty() ? fmt::format("{}: the file could not be decoded", file.path) : why;
+        return nullptr;
+    }
+    c.assets[key] = asset;
+    return asset;
+}
+
+void Complete(detail::AsyncLoad& job) {
+    Cache& c = cache();
+    const Key key{*job.type, job.path};
+    job.done = true;
+    if (auto it = c.assets.find(key); it != c.assets.end()) {
+        job.asset = it->second;  // loaded meanwhile
+        return;
+    }
+    if (!job.fileOk) {
+        job.asset = nullptr;
+        Log::Error("Can't load '{}': {}", job.path, job.error);
+        return;
+    }
+    if (job.threadSafe) {
+        if (job.asset)
+            c.assets[key] = job.asset;
+        else
+            Log::Error("{}", job.error);
+        return;
+    }
+    LoaderEntry entry{{}, job.loader, false};
+    std::string error;
+    job.asset = Finish(key, entry, job.file, error);
+    if (!job.asset) Log::Error("{}", error);
+    job.file.bytes.clear();
+    job.file.bytes.shrink_to_fit();
+}
+
+void Poll() {
+    Cache& c = cache();
+    if (c.pending.empty()) return;
+    Runtime* rt = Runtime::Get();
+    const bool deterministic = rt && rt->options().fixedFrameTime > 0;
+    auto jobs = c.pending;  // a completion may start further loads
+    for (auto& job : jobs) {
+        if (!job->read) {
+            if (!s_threads) {
+                Worker::ReadJob(*job);
+                job->read = true;
+            } else if (deterministic) {
+                worker().Wait(*job);
+            } else {
+                continue;
+            }
+        }
+        Complete(*job);
+        std::erase(c.pending, job);
+    }
+}
+
+bool HasControlCharacter(std::string_view s) {
+    for (unsigned char ch : s)
+        if (ch < 0x20 || ch == 0x7f) return true;
+    return false;
+}
+
+}  // namespace
+
+// --- loaders and paths -----------------------------------------------------------------
+
+void Resources::RegisterErased(const std::type_info& type, std::vector<std::string> extensions,
+                               ErasedLoader loader, bool threadSafe) {
+    std::lock_guard lock(loadersMutex());
+    loaders()[std::type_index(type)] =
+        LoaderEntry{std::move(extensions), std::move(loader), threadSafe};
+}
+
+std::vector<std::string> Resources::ExtensionsOf(const std::type_info& type) {
+    std::lock_guard lock(loadersMutex());
+    auto it = loaders().find(std::type_index(type));
+    return it == loaders().end() ? std::vector<std::string>{} : it->second.extensions;
+}
+
+bool Resources::CheckPath(std::string_view path, std::string& error) {
+    auto refuse = [&](std::string_view why) {
+        error = fmt::format("resource path \"{}\" is refused: {}", path, why);
+        return false;
+    };
+    if (path.empty()) return refuse("it is empty");
+    if (HasControlCharacter(path)) return refuse("it holds control characters");
+    if (path.find('\\') != std::string_view::npos) return refuse("use \"/\", not \"\\\"");
+    if (path.find(':') != std::string_view::npos) return refuse("it names a drive or a scheme");
+    if (path.front() == '/') return refuse("it must be relative to the resources root");
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view segment = path.substr(start, end - start);
+        if (segment.empty()) return refuse("it has an empty segment");
+        if (segment == "." || segment == "..") return refuse("\".\" and \"..\" are not allowed");
+        start = end + 1;
+    }
+    return true;
+}
+
+bool Resources::Locate(const std::string& path, const std::vector<std::string>& extensions,
+                       std::string& file, std::string& error) {
+    if (!CheckPath(path, error)) return false;
+    std::error_code ec;
+    const fs::path root = fs::canonical(Application::assetsRoot(), ec);
+    if (ec) {
+        error = fmt::format("the resources root '{}' does not exist", Application::assetsRoot());
+        return false;
+    }
+    for (const std::string& ext : extensions) {
+        const fs::path candidate = root / (path + ext);
+        if (!fs::exists(fs::symlink_status(candidate, ec))) continue;
+        // The path is well-formed, but a link inside the root may still point out of it.
+        const fs::path real = fs::canonical(candidate, ec);
+        if (ec) {
+            error = fmt::format("resource \"{}\" is refused: its link leads nowhere", path);
+            return false;
+        }
+        const std::string r = root.string(), f = real.string();
+        if (f.size() <= r.size() || f.compare(0, r.size(), r) != 0 || f[r.size()] != '/') {
+            error =
+                fmt::format("resource \"{}\" is refused: it leads out of the resources root", path);
+            return false;
+        }
+        if (!fs::is_regular_file(real, ec)) {
+            error = fmt::format("resource \"{}\" is not a file", path);
+            return false;
+        }
+        file = real.string();
+        return true;
+    }
+    std::string tried;
+    for (const std::string& ext : extensions) tried += (tried.empty() ? "" : ", ") + path + ext;
+    if (extensions.empty())
+        error = fmt::format("no loader for resource \"{}\"'s type", path);
+    else
+        error = fmt::format("resource \"{}\" not found under '{}' (looked for {})", path,
+                            Application::assetsRoot(), tried);
+    return false;
+}
+
+bool Resources::ReadFile(const std::string& file, std::string& bytes, std::string& error) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) {
+        error = fmt::format("{}: can't read: {}", file, ec.message());
+        return false;
+    }
+    if (size > maxFileSize) {
+        error = fmt::format("{}: the file is larger than {} MB", file, maxFileSize >> 20);
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = fmt::format("{}: can't open", file);
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (static_cast<size_t>(in.gcount()) != size) {
+        error = fmt::format("{}: can't read", file);
+        return false;
+    }
+    return true;
+}
+
+void Resources::SetThreadsEnabled(bool enabled) {
+    s_threads = enabled;
+}
+bool Resources::threadsEnabled() {
+    return s_threads;
+}
+
+// --- loading ---------------------------------------------------------------------------
+
+std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const std::string& path,
+                                            std::string* errorOut) {
+    EnsureHooks();
+    Cache& c = cache();
+    const Key key{std::type_index(type), path};
+    if (auto it = c.assets.find(key); it != c.assets.end()) return it->second;
+
+    std::string error;
+    auto fail = [&]() -> std::shared_ptr<void> {
+        if (errorOut)
+            *errorOut = error;
+        else
+            Log::Error("Can't load {}: {}", Describe(type), error);
+        return nullptr;
+    };
+    if (c.loading.count(key)) {
+        error = fmt::format("\"{}\" contains itself", path);
+        return fail();
+    }
+    LoaderEntry entry;
+    {
+        std::lock_guard lock(loadersMutex());
+        auto it = loaders().find(std::type_index(type));
+        if (it == loaders().end()) {
+            error = fmt::format("no loader is registered for the type of \"{}\"", path);
+            return fail();
+        }
+        entry = it->second;
+    }
+    AssetFile file;
+    file.path = path;
+    if (!Locate(path, entry.extensions, file.file, error)) return fail();
+    file.extension = fs::path(file.file).extension().string();
+    if (!ReadFile(file.file, file.bytes, error)) return fail();
+    auto asset = Finish(key, entry, file, error);
+    if (!asset) return fail();
+    return asset;
+}
+
+std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_info& type,
+                                                              const std::string& path) {
+    EnsureHooks();
+    Cache& c = cache();
+    auto job = std::make_shared<detail::AsyncLoad>();
+    job->type = &type;
+    job->path = path;
+    const Key key{std::type_index(type), path};
+    if (auto it = c.assets.find(key); it != c.assets.end()) {
+        job->asset = it->second;
+        job->done = true;
+        return job;
+    }
+    LoaderEntry entry;
+    {
+        std::lock_guard lock(loadersMutex());
+        auto it = loaders().find(std::type_index(type));
+        if (it != loaders().end()) entry = it->second;
+    }
+    std::string error;
+    if (!entry.load) {
+        error = fmt::format("no loader is registered for the type of \"{}\"", path);
+    } else if (Locate(path, entry.extensions, job->file.file, error)) {
+        job->file.path = path;
+        job->file.extension = fs::path(job->file.file).extension().string();
+        job->loader = entry.load;
+        job->threadSafe = entry.threadSafe;
+        c.pending.push_back(job);
+        if (s_threads) worker().Push(job);
+        return job;
+    }
+    Log::Error("Can't load {}: {}", Describe(type), error);
+    job->done = true;
+    return job;
+}
+
+bool Resources::UnloadErased(const void* asset) {
+    if (!asset) return false;
+    Cache& c = cache();
+    for (auto it = c.assets.begin(); it != c.assets.end(); ++it)
+        if (it->second.get() == asset) {
+            c.assets.erase(it);
+            return true;
+        }
+    return false;
+}
+
+bool Resources::IsLoadedErased(const std::type_info& type, const std::string& path) {
+    return cache().assets.count(Key{std::type_index(type), path}) > 0;
+}
+
+void Resources::UnloadAll() {
+    cache().assets.clear();
+}
+
+namespace detail {
+std::shared_ptr<void> LoadAsset(const std::type_info& type, const std::string& path,
+                                std::string* error) {
+    return Resources::LoadErased(type, path, error);
+}
+}  // namespace detail
+
+}  // namespace Engine
