@@ -6,6 +6,12 @@
 
 namespace Engine {
 
+DD_RECORD(Brush) {
+    f.Field("scale", &Brush::_scale);
+    f.Field("color", &Brush::_color);
+    f.Field("hardness", &Brush::_hardness);
+}
+
 PaintRect Brush::Stamp(uint8_t* rgba, int width, int height, const Vector2& uv) const {
     PaintRect touched;
     if (!rgba || width <= 0 || height <= 0 || !(_scale > 0.f)) return touched;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/assets/Reflection.h"
 #include "engine/core/Math.h"
 #include "engine/paint/PaintRect.h"
 
@@ -31,6 +32,7 @@ private:
     float _scale = 0.1f;
     Color _color{1.f};
     float _hardness = 1.f;
+    DD_FIELDS(Brush)
 };
 
 }  // namespace Engine

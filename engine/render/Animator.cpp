@@ -8,6 +8,11 @@
 
 namespace Engine {
 
+DD_COMPONENT(Animator) {
+    f.Field("controller", &Animator::_controllerAsset);
+    f.Field("speed", &Animator::_speed);
+}
+
 namespace {
 
 // "Body/Lid" below `root`; the root itself for "".
@@ -24,6 +29,7 @@ Transform* FindPath(Transform* root, std::string_view path) {
 }  // namespace
 
 void Animator::Awake() {
+    if (!_controller && _controllerAsset) _controller = _controllerAsset.shared();
     if (_controller && _state < 0) EnterState(_controller->defaultState());
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Reflection.h"
 #include "engine/core/Object.h"
 #include "engine/core/Script.h"
 #include "engine/render/AnimatorController.h"
@@ -58,11 +59,13 @@ private:
     void EnterState(int state);
     void Sample();
 
+    AssetRef<AnimatorController> _controllerAsset;
     std::shared_ptr<AnimatorController> _controller;
     float _speed = 1.f;
     int _state = -1;
     float _time = 0.f;
     std::vector<Binding> _bindings;
+    DD_FIELDS(Animator)
 };
 
 }  // namespace Engine

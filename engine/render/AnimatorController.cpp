@@ -4,9 +4,23 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Resources.h"
 #include "engine/render/Animator.h"
 
 namespace Engine {
+
+namespace {
+// Controllers are JSON files under Animations/, by resource path.
+[[maybe_unused]] const bool kLoaderRegistered = [] {
+    Resources::RegisterLoader<AnimatorController>(
+        {".json"},
+        [](const AssetFile& file, std::string& error) {
+            return AnimatorController::FromJson(file.bytes, file.path + file.extension, error);
+        },
+        true);
+    return true;
+}();
+}  // namespace
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_view text,
                                                                  std::string_view source,

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <stb_truetype.h>
 
+#include "engine/assets/Resources.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -43,6 +44,19 @@ std::vector<uint32_t> Charset() {
         cps.push_back(c);
     return cps;
 }
+
+// Fonts load by resource path ("Fonts/DejaVuSans-Bold"); baking needs no GPU, so it may run
+// on the loading thread.
+[[maybe_unused]] const bool kLoaderRegistered = [] {
+    Resources::RegisterLoader<Font>(
+        {".ttf", ".otf"},
+        [](const AssetFile& file, std::string& error) {
+            return Font::FromTtf(std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()),
+                                 file.path + file.extension, error);
+        },
+        true);
+    return true;
+}();
 
 }  // namespace
 

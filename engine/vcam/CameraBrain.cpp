@@ -13,6 +13,15 @@
 
 namespace Engine {
 
+DD_ENUM(CameraBlendStyle, {{"Cut", CameraBlendStyle::Cut},
+                           {"EaseInOut", CameraBlendStyle::EaseInOut},
+                           {"Linear", CameraBlendStyle::Linear}});
+
+DD_COMPONENT(CameraBrain) {
+    f.Field("blendTime", &CameraBrain::_blendTime);
+    f.Field("blendStyle", &CameraBrain::_blendStyle);
+}
+
 namespace {
 
 // After the game's LateUpdates and their streams; before rendering.

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/assets/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -58,6 +59,7 @@ private:
     bool _hasShownCamera = false;
     float _elapsed = 0.f;
     Pose _from, _shown;
+    DD_FIELDS(CameraBrain)
 };
 
 }  // namespace Engine

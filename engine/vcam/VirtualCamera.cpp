@@ -8,6 +8,17 @@
 
 namespace Engine {
 
+DD_COMPONENT(VirtualCamera) {
+    f.Field("follow", &VirtualCamera::_follow);
+    f.Field("lookAt", &VirtualCamera::_lookAt);
+    f.Field("followOffset", &VirtualCamera::_followOffset);
+    f.Field("followInTargetSpace", &VirtualCamera::_followInTargetSpace);
+    f.Field("lookAtOffset", &VirtualCamera::_lookAtOffset);
+    f.Field("positionDamping", &VirtualCamera::_positionDamping);
+    f.Field("rotationDamping", &VirtualCamera::_rotationDamping);
+    f.Field("fieldOfView", &VirtualCamera::_fieldOfView);
+}
+
 namespace {
 
 // Share of the remaining gap closed in `dt` with damping time `damping`; 1 to snap.

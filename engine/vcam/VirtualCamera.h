@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/assets/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -59,6 +60,7 @@ private:
     float _fieldOfView = 60.f;
     uint64_t _activationStamp = 0;
     bool _snapPending = false;
+    DD_FIELDS(VirtualCamera)
 };
 
 }  // namespace Engine

@@ -1,0 +1,95 @@
+// The paint canvas: its mask on the renderer's own material, painting at ray hits, and the
+// changed rectangle that is all the GPU has to receive.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/paint/PaintCanvas.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "support/EngineFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+class PaintCanvasTest : public Testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        floor = GameObject::Create("Floor");
+        renderer = floor->AddComponent<MeshRenderer>();
+        renderer->SetMesh(Mesh::CreatePlane());
+        shared = std::make_shared<Material>("Lit");
+        renderer->SetSharedMaterial(shared);
+        canvas = floor->AddComponent<PaintCanvas>();
+        canvas->SetResolution(200, 100);
+        canvas->Init();
+        canvas->mask()->ClearDirty();  // as after the first upload
+    }
+    static RaycastHit HitAt(Vector2 uv) {
+        RaycastHit hit;
+        hit.triangleIndex = 3;
+        hit.textureCoord = uv;
+        return hit;
+    }
+    GameObject* floor = nullptr;
+    MeshRenderer* renderer = nullptr;
+    std::shared_ptr<Material> shared;
+    PaintCanvas* canvas = nullptr;
+};
+
+TEST_F(PaintCanvasTest, InitPutsAFreshMaskOnTheRenderersOwnMaterial) {
+    ASSERT_TRUE(canvas->mask());
+    EXPECT_EQ(canvas->mask()->width(), 200);
+    EXPECT_EQ(canvas->mask()->height(), 100);
+    EXPECT_EQ(renderer->material()->GetTexture(PaintCanvas::kMaskProperty), canvas->mask());
+    EXPECT_FALSE(shared->GetTexture(PaintCanvas::kMaskProperty));  // the asset is untouched
+    canvas->Paint(Brush(0.1f), HitAt({0.5f, 0.5f}));
+    EXPECT_GT(canvas->PaintedFraction(), 0.f);
+    canvas->Init();  // a second Init starts clean again
+    EXPECT_EQ(canvas->PaintedFraction(), 0.f);
+}
+
+TEST_F(PaintCanvasTest, PaintsAtTheHitsTextureCoordinate) {
+    Brush brush(0.05f);  // 10 texels across on a 200-wide mask
+    EXPECT_TRUE(canvas->Paint(brush, HitAt({0.25f, 0.75f})));
+    EXPECT_FLOAT_EQ(canvas->PaintedAmount({0.25f, 0.75f}), 1.f);
+    EXPECT_FLOAT_EQ(canvas->PaintedAmount({0.25f + 6.f / 200, 0.75f}), 0.f);
+    EXPECT_FLOAT_EQ(canvas->PaintedAmount({0.75f, 0.25f}), 0.f);
+    // 10 texels across, square texels: the same disc count whatever the mask's aspect.
+    const auto& px = canvas->mask()->pixels();
+    int painted = 0;
+    for (size_t i = 3; i < px.size(); i += 4) painted += px[i] == 255;
+    EXPECT_EQ(painted, 80);
+}
+
+TEST_F(PaintCanvasTest, OnlyTheChangedRectangleIsMarkedForUpload) {
+    const Brush brush(0.04f);  // radius 4 texels
+    EXPECT_TRUE(canvas->mask()->dirtyRegion().empty());
+    const PaintRect first = canvas->PaintAt(brush, {0.25f, 0.5f});
+    EXPECT_EQ(first, (PaintRect{46, 46, 8, 8}));
+    const auto& d = canvas->mask()->dirtyRegion();
+    EXPECT_EQ((PaintRect{d.x, d.y, d.width, d.height}), first);
+    // Two stamps in a frame go up as their union, once.
+    const PaintRect second = canvas->PaintAt(brush, {0.3f, 0.6f});
+    PaintRect both = first;
+    both.Union(second);
+    const auto& u = canvas->mask()->dirtyRegion();
+    EXPECT_EQ((PaintRect{u.x, u.y, u.width, u.height}), both);
+    EXPECT_EQ(both, (PaintRect{46, 46, 18, 18}));
+}
+
+TEST_F(PaintCanvasTest, HitsWithoutTextureCoordinatesPaintNothing) {
+    LogCapture log;
+    RaycastHit boxHit;  // a box collider's hit: no triangle
+    boxHit.textureCoord = {0.5f, 0.5f};
+    EXPECT_FALSE(canvas->Paint(Brush(0.5f), boxHit));
+    EXPECT_FALSE(canvas->Paint(Brush(0.5f), boxHit));
+    EXPECT_EQ(canvas->PaintedFraction(), 0.f);
+    EXPECT_TRUE(canvas->mask()->dirtyRegion().empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);  // said once, not every physics step
+}
+
+}  // namespace
