@@ -52,9 +52,10 @@ PaintRect Brush::Stamp(uint8_t* rgba, int width, int height, const Vector2& uv) 
             if (k >= 1.f) {
                 p[0] = colour[0], p[1] = colour[1], p[2] = colour[2], p[3] = colour[3];
             } else {
+                // Fixed-point blend: k in 1/256ths, rounded.
+                const int k8 = static_cast<int>(k * 256.f + 0.5f);
                 for (int c = 0; c < 4; ++c)
-                    p[c] = static_cast<uint8_t>(
-                        std::lround(p[c] + (static_cast<float>(colour[c]) - p[c]) * k));
+                    p[c] = static_cast<uint8_t>(p[c] + (((colour[c] - p[c]) * k8 + 128) >> 8));
             }
             minX = std::min(minX, x), maxX = std::max(maxX, x);
             minY = std::min(minY, y), maxY = std::max(maxY, y);
