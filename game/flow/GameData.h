@@ -1,0 +1,39 @@
+// The saved record: the player's money and the level to play next, one line of JSON under
+// the persistent-data folder. Read once per process and kept across scene loads.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/assets/Reflection.h"
+
+namespace Dustdash::Data {
+
+class GameData {
+public:
+    int money = 0;
+    int level = 0;  // zero-based; the HUD shows it plus one
+
+    // The record in use: loaded on first demand, then the same object for the rest of the
+    // process (until the engine shuts down).
+    static GameData& Instance();
+    static int Money() { return Instance().money; }
+    static int Level() { return Instance().level; }
+
+    // Replaces the save file with this record. A failed save leaves the previous file
+    // whole and returns false with the reason in `error`; the caller decides what to log.
+    bool Save(std::string* error = nullptr) const;
+    // The saved record, or a copy of the parameter asset's new-game record when there is
+    // no usable file. Writes nothing.
+    static std::unique_ptr<GameData> Load();
+    static void Delete();
+
+    // Forgets the record in use, so the next demand reads the file again.
+    static void ForgetInstance();
+
+private:
+    static constexpr const char* Path = "SaveData/UserData/user_data.txt";
+    static std::unique_ptr<GameData> instance;
+    DD_FIELDS(GameData)
+};
+
+}  // namespace Dustdash::Data

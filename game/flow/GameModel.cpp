@@ -1,0 +1,23 @@
+// The model of one level's play.
+#include "game/flow/GameModel.h"
+
+#include "game/flow/GameData.h"
+#include "util/SafeMath.h"
+
+namespace Dustdash {
+
+GameModel::GameModel(const Data::GameData& data) : levelIndex(data.level), _money(0) {
+    _money.SetValue(data.money);
+    _vacbot = std::make_unique<VacbotModel>(0);
+}
+
+void GameModel::AddMoney(int amount) {
+    _money.SetValue(Util::SafeMath::AddClamped(_money.Value(), amount));
+}
+
+Engine::Subscription GameModel::MirrorMoneyInto(Data::GameData& record) {
+    Data::GameData* target = &record;
+    return _money.Subscribe([target](const int& money) { target->money = money; });
+}
+
+}  // namespace Dustdash

@@ -1,0 +1,39 @@
+// What one level's play changes: the money, the index of the level and the vacbot's power.
+// Rebuilt from the saved record at every scene load.
+#pragma once
+#include <memory>
+
+#include "engine/reactive/ReactiveProperty.h"
+#include "engine/reactive/Subscription.h"
+#include "game/flow/VacbotModel.h"
+
+namespace Dustdash {
+
+namespace Data {
+class GameData;
+}
+
+class GameModel {
+public:
+    explicit GameModel(const Data::GameData& data);
+
+    const int levelIndex;
+
+    Engine::IReadOnlyReactiveProperty<int>& Money() { return _money; }
+    VacbotModel& Vacbot() { return *_vacbot; }
+    const VacbotModel& Vacbot() const { return *_vacbot; }
+
+    // No bound and no check of the sign.
+    void AddMoney(int amount);
+
+    // Keeps `record.money` equal to this model's money from now on (it is copied at once),
+    // so that money earned in a completed level reaches the save. Dispose of the handle
+    // to stop; it ends by itself with the model.
+    Engine::Subscription MirrorMoneyInto(Data::GameData& record);
+
+private:
+    Engine::ReactiveProperty<int> _money;
+    std::unique_ptr<VacbotModel> _vacbot;
+};
+
+}  // namespace Dustdash

@@ -1,0 +1,108 @@
+// Wiring a level to the game model and to the touch input.
+#include "game/flow/Level.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "game/flow/GameInputAction.h"
+#include "game/flow/GameModel.h"
+#include "game/flow/PlayerEventTrigger.h"
+#include "game/objects/DirtyFloor.h"
+#include "game/objects/Enemy.h"
+#include "game/players/CollectorPlayer.h"
+#include "game/players/VacbotPlayer.h"
+
+namespace Dustdash {
+
+Level::Level() = default;
+Level::~Level() = default;
+
+void Level::Awake() {
+    std::string error;
+    _gameInput = Input::GameInputAction::Create(error);
+    if (!_gameInput)
+        Engine::Log::Error("Level {}: no touch input: {}", gameObject()->name(), error);
+    // Mouse and pen stand in for a finger, so the game can be played on a desktop too.
+    Engine::InputSystem::SetTouchSimulation(true);
+}
+
+void Level::OnEnable() {
+    if (_gameInput) _gameInput->Enable();
+}
+
+void Level::OnDisable() {
+    if (_gameInput) _gameInput->Disable();
+}
+
+void Level::Start() {
+    if (!_gameInput) return;
+    // The callbacks are never removed: they end with the level's input wrapper.
+    _gameInput->Player().TouchStart()->started().Add([this](const auto& context) {
+        onTouchStartSubject.OnNext(context.template ReadValue<Engine::Vector2>());
+    });
+    _gameInput->Player().Drag()->performed().Add([this](const auto& context) {
+        onDragSubject.OnNext(context.template ReadValue<Engine::Vector2>());
+    });
+}
+
+void Level::OnDestroy() {
+    _gameInput.reset();
+}
+
+void Level::Init(GameModel& model) {
+    for (const auto& floor : _canvases) {
+        if (!floor) continue;
+        floor->Init();
+        onRewardEarned.SubscribeTo(floor->onRewardEarned);
+    }
+    _collector->Init(*this);
+    _vacbot->Init(*this);
+    _vacbot->Bind(model.Vacbot());
+    for (const auto& enemy : _enemies)
+        if (enemy) enemy->Bind(model.Vacbot());
+}
+
+void Level::SetPlayer(PlayerType type) {
+    switch (type) {
+        case PlayerType::Collector:
+            _activePlayer = _collector.get();
+            break;
+        case PlayerType::Vacbot:
+            _activePlayer = _vacbot.get();
+            break;
+        default:
+            break;
+    }
+}
+
+void Level::SetActivePlayer(Player* player) {
+    _activePlayer = player;
+}
+
+CollectorPlayer* Level::Collector() const {
+    return _collector.get();
+}
+VacbotPlayer* Level::Vacbot() const {
+    return _vacbot.get();
+}
+
+Engine::Subject<Player*>& Level::VacbotEventTrigger() const {
+    return _vacbotEvent->onTrigger;
+}
+Engine::Subject<Player*>& Level::GoalEventTrigger() const {
+    return _goalEvent->onTrigger;
+}
+
+DD_COMPONENT(Level) {
+    f.Field("_collector", &Level::_collector);
+    f.Field("_vacbotEvent", &Level::_vacbotEvent);
+    f.Field("_goalEvent", &Level::_goalEvent);
+    f.Field("_vacbot", &Level::_vacbot);
+    f.Field("_maxPower", &Level::_maxPower);
+    f.Field("_transitionGroup", &Level::_transitionGroup);
+    f.Field("_canvases", &Level::_canvases);
+    f.Field("_enemies", &Level::_enemies);
+}
+
+}  // namespace Dustdash
