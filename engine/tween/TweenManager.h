@@ -1,0 +1,33 @@
+// Runs every tween once a frame, after Update, with scaled frame time.
+#pragma once
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class TweenCore;
+
+class TweenManager {
+public:
+    // Where the tween update runs within Phase::PostUpdate.
+    static constexpr int kUpdateOrder = 0;
+
+    // Starts playing a new tween (hooks the manager into the runtime on first use).
+    static void Add(std::shared_ptr<TweenCore> tween);
+    // Tweens that have not finished yet.
+    static int activeCount();
+    // Stops every tween, completing them when asked.
+    static void KillAll(bool complete = false);
+
+private:
+    static void Install();
+    static void Update();
+    static void Shutdown();
+
+    static inline bool s_installed = false;
+    static inline bool s_updating = false;
+    static inline std::vector<std::shared_ptr<TweenCore>> s_active;
+    static inline std::vector<std::shared_ptr<TweenCore>> s_added;  // during the update
+};
+
+}  // namespace Engine

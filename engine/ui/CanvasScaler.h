@@ -1,0 +1,37 @@
+// Scales a screen-overlay canvas so that layouts made for one reference resolution fit
+// every phone: the canvas is sized in reference units and scaled to the screen.
+#pragma once
+#include "engine/assets/Reflection.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+class CanvasScaler : public Component {
+public:
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    ScaleMode uiScaleMode() const { return _uiScaleMode; }
+    void SetUiScaleMode(ScaleMode m);
+    Vector2 referenceResolution() const { return _referenceResolution; }
+    void SetReferenceResolution(const Vector2& r);
+    // 0 fits the width, 1 the height; in between they are blended on a log scale.
+    float matchWidthOrHeight() const { return _matchWidthOrHeight; }
+    void SetMatchWidthOrHeight(float m);
+    // The scale under ConstantPixelSize.
+    float scaleFactor() const { return _scaleFactor; }
+    void SetScaleFactor(float s);
+
+    // Canvas pixels per reference unit on a screen of that size.
+    float ComputeScale(float screenWidth, float screenHeight) const;
+
+private:
+    ScaleMode _uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 _referenceResolution{1080.f, 1920.f};
+    float _matchWidthOrHeight = 0.5f;
+    float _scaleFactor = 1.f;
+
+    DD_FIELDS(CanvasScaler)
+};
+
+}  // namespace Engine
