@@ -63,13 +63,13 @@ bool InputAction::Event::Remove(Handle handle) {
     auto it = std::find_if(_entries.begin(), _entries.end(),
                            [&](const auto& e) { return e->handle == handle; });
     if (it == _entries.end()) return false;
-    (*it)->fn = nullptr;  // a call in progress skips it from now on
+    (*it)->removed = true;  // a call in progress skips it from now on
     _entries.erase(it);
     return true;
 }
 
 void InputAction::Event::Clear() {
-    for (auto& e : _entries) e->fn = nullptr;
+    for (auto& e : _entries) e->removed = true;
     _entries.clear();
 }
 
@@ -78,7 +78,7 @@ void InputAction::Event::Invoke(const CallbackContext& context, const bool& aliv
     for (size_t i = 0; i < _entries.size();) {
         std::shared_ptr<Entry> entry = _entries[i];
         if (entry->handle > last) break;
-        if (entry->fn) entry->fn(context);
+        if (!entry->removed && entry->fn) entry->fn(context);
         if (!alive) return;  // the action (and this list) is gone
         // Step past the entry just called, wherever removals have moved it.
         while (i < _entries.size() && _entries[i]->handle <= entry->handle) ++i;

@@ -71,7 +71,8 @@ public:
         friend class InputAction;
         struct Entry {
             Handle handle;
-            Callback fn;
+            Callback fn;  // kept while a call runs, even once removed
+            bool removed = false;
         };
         void Invoke(const CallbackContext& context, const bool& alive);
         std::vector<std::shared_ptr<Entry>> _entries;

@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/PlatformEvents.h"
 #include "support/EngineFixture.h"
+#include "TouchEvents.h"
 
 namespace {
 
@@ -47,24 +48,14 @@ std::string OneBinding(const std::string& type, const std::string& expected,
                        type, expected, path, interactions);
 }
 
-void Touch(PointerInput::Kind kind, float x, float y,
-           PointerInput::Source source = PointerInput::Source::Touch, bool synthetic = false) {
-    PointerInput e;
-    e.kind = kind;
-    e.source = source;
-    e.x = x;
-    e.y = y;
-    e.synthetic = synthetic;
-    Engine::PlatformEvents::Push(e);
-}
 void Down(float x, float y) {
-    Touch(PointerInput::Kind::Down, x, y);
+    TouchEvents::Finger(PointerInput::Kind::Down, x, y);
 }
 void Move(float x, float y) {
-    Touch(PointerInput::Kind::Move, x, y);
+    TouchEvents::Finger(PointerInput::Kind::Move, x, y);
 }
 void Up(float x, float y) {
-    Touch(PointerInput::Kind::Up, x, y);
+    TouchEvents::Finger(PointerInput::Kind::Up, x, y);
 }
 
 // Writes every callback of an action as "S x,y", "P x,y" or "C x,y".

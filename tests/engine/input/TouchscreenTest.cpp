@@ -5,23 +5,14 @@
 #include "engine/input/Touchscreen.h"
 #include "engine/platform/PlatformEvents.h"
 #include "support/EngineFixture.h"
+#include "TouchEvents.h"
 
 namespace {
 
 using Engine::PointerInput;
 using Engine::Touchscreen;
 
-void Push(PointerInput::Kind kind, PointerInput::Source source, int64_t id, float x, float y,
-          bool synthetic = false) {
-    PointerInput e;
-    e.kind = kind;
-    e.source = source;
-    e.id = id;
-    e.x = x;
-    e.y = y;
-    e.synthetic = synthetic;
-    Engine::PlatformEvents::Push(e);
-}
+using TouchEvents::Push;
 
 using TouchscreenTest = Testing::EngineTest;
 
@@ -92,6 +83,7 @@ TEST_P(TouchSimulation, EachPressCountsOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TouchSimulation,
     ::testing::Values(SimulationCase{true, true, true, PointerInput::Source::Touch, 2},
+                      SimulationCase{true, false, true, PointerInput::Source::Touch, 0},
                       SimulationCase{false, true, true, PointerInput::Source::Touch, 2},
                       SimulationCase{true, false, false, PointerInput::Source::Mouse, 2},
                       SimulationCase{true, false, false, PointerInput::Source::Pen, 2},

@@ -1,0 +1,44 @@
+// The audio device: OpenAL Soft when a device opens, else a null device that keeps the
+// same timing without sound (headless runs always use it). The game never fails for lack
+// of audio.
+#pragma once
+#include <vector>
+
+namespace Engine {
+
+class AudioSource;
+
+class AudioSystem {
+public:
+    // Opens the device for the current runtime; idempotent (the first source calls it).
+    static void Install();
+    static bool installed() { return s_installed; }
+    // True while sounds play on a real device.
+    static bool deviceOpen() { return s_device != nullptr; }
+    // Stops (and resumes) every sound, for when the window loses focus.
+    static void SetPaused(bool paused);
+    static bool paused() { return s_paused; }
+
+    // --- used by AudioClip and AudioSource ---------------------------------------------
+    // Seconds of unscaled time the audio has run, standing still while paused: the clock of
+    // the null device.
+    static double clock() { return s_clock; }
+    // Changes whenever a device closes, so that buffers of an old device are not reused.
+    static unsigned generation() { return s_generation; }
+    static void Register(AudioSource* source);
+    static void Unregister(AudioSource* source);
+
+private:
+    static void Advance();
+    static void Shutdown();
+
+    static inline bool s_installed = false;
+    static inline void* s_device = nullptr;   // ALCdevice
+    static inline void* s_context = nullptr;  // ALCcontext
+    static inline bool s_paused = false;
+    static inline double s_clock = 0;
+    static inline unsigned s_generation = 1;
+    static inline std::vector<AudioSource*> s_sources;
+};
+
+}  // namespace Engine
