@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/assets/Prefab.h"
 
 namespace Engine {
 
@@ -363,6 +364,15 @@ bool DecodeValue(const TypeInfo& type, void* member, const json& value, DecodeCo
                 asset = detail::LoadAsset(*type.assetType, resource, &error);
                 if (!asset) {
                     context.Error(path, error);
+                    return false;
+                }
+                if (type.kind == FieldKind::Prefab &&
+                    !detail::PrefabRootHas(*static_cast<const Prefab*>(asset.get()),
+                                           type.accepts)) {
+                    const ComponentType* wanted = ComponentRegistry::Find(*type.refType);
+                    context.Error(path,
+                                  fmt::format("the template \"{}\" has no {} component on its root",
+                                              resource, wanted ? wanted->name : "matching"));
                     return false;
                 }
             }

@@ -81,7 +81,8 @@ struct TypeInfo {
     void (*setInteger)(void* member, long long value) = nullptr;
     long long (*getInteger)(const void* member) = nullptr;
 
-    // Reference: the referenced type (GameObject, Transform or a component class).
+    // Reference: the referenced type (GameObject, Transform or a component class); for a
+    // Prefab reference, the component its root must carry.
     const std::type_info* refType = nullptr;
     bool refIsComponent = false;
     // Points the reference at `target` (or its component of the field's type); false when
@@ -388,6 +389,7 @@ TypeInfo MakeTypeInfo() {
         static_assert(std::is_base_of_v<Component, U>);
         t.kind = FieldKind::Prefab;
         t.assetType = &typeid(Prefab);
+        t.refType = &typeid(U);
         t.accepts = [](const Component* c) { return dynamic_cast<const U*>(c) != nullptr; };
         t.setAsset = [](void* m, std::string path, std::shared_ptr<void> asset) {
             auto* ref = static_cast<M*>(m);

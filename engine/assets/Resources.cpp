@@ -151,13 +151,6 @@ void EnsureHooks() {
     rt->AddHook(Phase::Shutdown, 1000, [] { Reset(); });
 }
 
-std::string Describe(const std::type_info& type) {
-    if (const ComponentType* t = ComponentRegistry::Find(type)) return t->name;
-    std::string name = type.name();
-    // Mangled names of Engine classes read well enough without the prefix digits.
-    return name;
-}
-
 // Runs the loader on the main thread and stores the result; the error names the path.
 std::shared_ptr<void> Finish(const Key& key, const LoaderEntry& entry, AssetFile& file,
                              std::string& error) {
@@ -167,7 +160,13 @@ std::shared_ptr<void> Finish(const Key& key, const LoaderEntry& entry, AssetFile
     std::shared_ptr<void> asset = entry.load(file, why);
     c.loading.erase(key);
     if (!asset) {
-        error = why.empty() ? fmt::format("{}: the file could not be decoded", file.path) : why;
+        const std::string name = file.path + file.extension;
+        if (why.empty())
+            error = fmt::format("{}: the file could not be decoded", name);
+        else if (why.find(file.path) == std::string::npos)
+            error = fmt::format("{}: {}", name, why);
+        else
+            error = why;
         return nullptr;
     }
     c.assets[key] = asset;
@@ -184,7 +183,7 @@ void Complete(detail::AsyncLoad& job) {
     }
     if (!job.fileOk) {
         job.asset = nullptr;
-        Log::Error("Can't load '{}': {}", job.path, job.error);
+        Log::Error("Can't load \"{}\": {}", job.path, job.error);
         return;
     }
     if (job.threadSafe) {
@@ -356,7 +355,7 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
         if (errorOut)
             *errorOut = error;
         else
-            Log::Error("Can't load {}: {}", Describe(type), error);
+            Log::Error("Can't load \"{}\": {}", path, error);
         return nullptr;
     };
     if (c.loading.count(key)) {
@@ -414,7 +413,7 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
         if (s_threads) worker().Push(job);
         return job;
     }
-    Log::Error("Can't load {}: {}", Describe(type), error);
+    Log::Error("Can't load \"{}\": {}", path, error);
     job->done = true;
     return job;
 }

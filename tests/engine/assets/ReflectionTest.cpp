@@ -6,50 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Reflection.h"
+#include "TestComponents.h"
 #include "support/EngineFixture.h"
 
 namespace ReflectionTestTypes {
 
-enum class Mood { Calm = 0, Angry = 3 };
-DD_ENUM(Mood, {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
-
-struct Battery {
-    int level = 1;
-    float power = 2.5f;
-    DD_FIELDS(Battery)
-};
 DD_RECORD(Battery) {
     f.Field("level", &Battery::level);
     f.Field("power", &Battery::power);
 }
-
-class Probe : public Engine::Component {
-public:
-    bool _flag = false;
-    int _count = 0;
-    float _speed = 1.f;
-    double _precise = 0;
-    std::string _label = "none";
-    Mood _mood = Mood::Calm;
-    Engine::Vector2 _size{0.f};
-    Engine::Vector3 _offset{0.f};
-    Engine::Color _tint{1.f};
-    Engine::Quaternion _turn{1, 0, 0, 0};
-    std::vector<int> _steps;
-    std::vector<Mood> _moods;
-    Battery _battery;
-    std::vector<Battery> _spares;
-    Engine::Ref<Engine::GameObject> _target;
-    std::vector<Engine::Ref<Engine::Transform>> _points;
-
-private:
-    int _hidden = 0;
-    DD_FIELDS(Probe)
-    friend class ReflectionTest;
-
-public:
-    int hidden() const { return _hidden; }
-};
 
 DD_COMPONENT(Probe) {
     f.Field("_flag", &Probe::_flag);
@@ -71,22 +36,10 @@ DD_COMPONENT(Probe) {
     f.Field("_hidden", &Probe::_hidden);
 }
 
-class BaseProbe : public Engine::Component {
-public:
-    virtual int Kind() const = 0;
-    int _baseValue = 0;
-    DD_FIELDS(BaseProbe)
-};
 DD_ABSTRACT_COMPONENT(BaseProbe) {
     f.Field("_baseValue", &BaseProbe::_baseValue);
 }
 
-class DerivedProbe : public BaseProbe {
-public:
-    int Kind() const override { return 1; }
-    int _own = 0;
-    DD_FIELDS(DerivedProbe)
-};
 DD_COMPONENT(DerivedProbe) {
     f.Base<BaseProbe>();
     f.Field("_own", &DerivedProbe::_own);
