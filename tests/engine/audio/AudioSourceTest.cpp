@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Application.h"
+#include "engine/assets/Prefab.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -119,6 +121,26 @@ TEST_F(AudioSourceTest, HeadlessRunsUseTheNullDevice) {
     MakeSource(false, 1.f)->Play();
     EXPECT_TRUE(Engine::AudioSystem::installed());
     EXPECT_FALSE(Engine::AudioSystem::deviceOpen());
+}
+
+TEST_F(AudioSourceTest, TemplateFieldsSetTheSource) {
+    Engine::Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
+    Engine::DecodeContext context;
+    context.file = "Prefabs/Speaker.json";
+    auto prefab = Engine::Prefab::FromJson(
+        R"({"name": "Speaker", "components": [{"type": "AudioSource", "clip": "Sounds/Loop",
+            "loop": true, "pitch": 0.5, "volume": 0.25}]})",
+        "Prefabs/Speaker", context);
+    ASSERT_TRUE(prefab) << (context.messages.empty() ? "" : context.messages[0]);
+    auto* source = Engine::Instantiate(*prefab)->GetComponent<AudioSource>();
+    ASSERT_TRUE(source && source->clip());
+    EXPECT_EQ(source->clip()->name(), "Loop");
+    EXPECT_TRUE(source->loop());
+    EXPECT_FLOAT_EQ(source->pitch(), 0.5f);
+    EXPECT_FLOAT_EQ(source->volume(), 0.25f);
+    EXPECT_TRUE(source->isPlaying());  // plays on awake by default
+    Frames(60);
+    EXPECT_NEAR(source->time(), 0.5f, 1e-4);
 }
 
 // OpenAL Soft's own null backend mixes without a sound card, so the device path runs here.
