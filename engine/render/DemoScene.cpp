@@ -47,8 +47,8 @@ bool DemoScene::Build() {
     const auto sphere = Mesh::CreateSphere();
     const auto cylinder = Mesh::CreateCylinder();
     const auto capsule = Mesh::CreateCapsule();
-    Prop("Floor", Mesh::CreatePlane(), Color(0.93f, 0.9f, 0.84f, 1.f), Vector3(0.f),
-         Vector3(2.f, 1.f, 2.f));
+    Prop("Floor", Mesh::CreatePlane(), Color(0.86f, 0.84f, 0.78f, 1.f), Vector3(0.f),
+         Vector3(8.f, 1.f, 8.f));
     // A track strip down the middle, like a level's runway.
     Prop("Track", cube, Color(0.55f, 0.78f, 0.95f, 1.f), Vector3(0.f, 0.05f, 2.f),
          Vector3(3.f, 0.1f, 16.f));

@@ -33,7 +33,7 @@ protected:
 
 private:
     Color _color{1.f, 0.96f, 0.9f, 1.f};
-    float _intensity = 1.f;
+    float _intensity = 0.85f;
     LightShadows _shadows = LightShadows::Soft;
     float _shadowStrength = 0.75f;
     DD_FIELDS(Light)

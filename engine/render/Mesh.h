@@ -38,9 +38,9 @@ public:
     // Primitives of the designers' tools: a 1-unit cube, a sphere of diameter 1, a cylinder
     // and a capsule 2 high and 1 wide, a 10 x 10 plane facing up, a 1 x 1 quad facing -z.
     static std::shared_ptr<Mesh> CreateCube();
-    static std::shared_ptr<Mesh> CreateSphere(int segments = 32, int rings = 20);
-    static std::shared_ptr<Mesh> CreateCylinder(int segments = 32);
-    static std::shared_ptr<Mesh> CreateCapsule(int segments = 32, int rings = 16);
+    static std::shared_ptr<Mesh> CreateSphere(int segments = 24, int rings = 16);
+    static std::shared_ptr<Mesh> CreateCylinder(int segments = 24);
+    static std::shared_ptr<Mesh> CreateCapsule(int segments = 24, int rings = 12);
     static std::shared_ptr<Mesh> CreatePlane(int cells = 10);
     static std::shared_ptr<Mesh> CreateQuad();
     // "Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad"; null for other names.

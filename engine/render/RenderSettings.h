@@ -34,14 +34,14 @@ public:
 
 private:
     struct State {
-        Color ambientSky{0.62f, 0.70f, 0.82f, 1.f};
-        Color ambientGround{0.42f, 0.40f, 0.38f, 1.f};
-        Color skyTop{0.36f, 0.62f, 0.93f, 1.f};
-        Color skyHorizon{0.80f, 0.90f, 0.98f, 1.f};
+        Color ambientSky{0.56f, 0.62f, 0.74f, 1.f};
+        Color ambientGround{0.40f, 0.37f, 0.35f, 1.f};
+        Color skyTop{0.30f, 0.58f, 0.92f, 1.f};
+        Color skyHorizon{0.72f, 0.87f, 0.98f, 1.f};
         bool fog = true;
         float fogStart = 40.f, fogEnd = 140.f;
         float shadowDistance = 45.f;
-        int shadowResolution = 2048;
+        int shadowResolution = 1024;
     };
     static State& s() {
         static State state;

@@ -35,7 +35,7 @@ public:
     const std::vector<uint8_t>& pixels() const { return _pixels; }
     uint8_t* data() { return _pixels.data(); }
     Color GetPixel(int x, int y) const;  // clamped to the image
-    // Texture coordinates in [0, 1], nearest pixel, wrapped or clamped by wrapMode.
+    // Texture coordinates in [0, 1], filtered bilinearly, wrapped or clamped by wrapMode.
     Color GetPixelBilinear(float u, float v) const;
     void SetPixel(int x, int y, const Color& c);  // marks the pixel dirty
     void Fill(const Color& c);
