@@ -1,7 +1,15 @@
 // Reporting players that enter the volume.
 #include "game/flow/PlayerEventTrigger.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "game/players/Player.h"
+
 namespace Dustdash::EventTrigger {
+
+void PlayerEventTrigger::OnTriggerEnter(Engine::Collider& other) {
+    if (Player* player = other.gameObject()->GetComponent<Player>()) onTrigger.OnNext(player);
+}
 
 DD_COMPONENT(PlayerEventTrigger) {}
 

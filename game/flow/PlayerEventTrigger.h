@@ -14,6 +14,9 @@ class PlayerEventTrigger : public Engine::Script {
 public:
     // One value per entry of a collider whose own object carries a Player.
     Engine::Subject<Player*> onTrigger;
+
+    // Only the entering collider's own object is looked at, not its parents or children.
+    void OnTriggerEnter(Engine::Collider& other) override;
 };
 
 }  // namespace Dustdash::EventTrigger

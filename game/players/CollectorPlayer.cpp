@@ -1,10 +1,16 @@
-// Registration of the collector.
+// The collector's set-up.
 #include "game/players/CollectorPlayer.h"
+
+#include "game/flow/ServiceLocator.h"
+#include "game/objects/BatteryFactory.h"
 
 namespace Dustdash {
 
-DD_COMPONENT(CollectorPlayer) {
-    f.Base<Player>();
+void CollectorPlayer::Init(Level &level) {
+  Player::Init(level);
+  _batteryFactory = Util::Pattern::ServiceLocator::Resolve<BatteryFactory>();
 }
 
-}  // namespace Dustdash
+DD_COMPONENT(CollectorPlayer) { f.Base<Player>(); }
+
+} // namespace Dustdash

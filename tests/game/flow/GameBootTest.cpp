@@ -1,0 +1,251 @@
+// The game's scene boots: the registry is filled, the game manager resolves its services,
+// the record is read or taken from the parameter asset, and the level of the saved index
+// is instantiated under the game manager, where it turns touches into its streams.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/PlatformEvents.h"
+#include "game/flow/GameCameraManager.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameParameter.h"
+#include "game/flow/GameScenes.h"
+#include "game/flow/Level.h"
+#include "game/flow/PlayerEventTrigger.h"
+#include "game/flow/ServiceLocator.h"
+#include "game/objects/BatteryFactory.h"
+#include "game/objects/DirtyFloor.h"
+#include "game/players/CollectorPlayer.h"
+#include "game/players/VacbotPlayer.h"
+#include "game/ui/GameUI.h"
+#include "support/EngineFixture.h"
+
+using namespace Dustdash;
+using Dustdash::Data::GameData;
+using Dustdash::Data::GameParameter;
+using Dustdash::Util::Pattern::ServiceLocator;
+namespace fs = std::filesystem;
+
+namespace {
+
+class GameBootTest : public Testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Engine::Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
+        std::string pattern = (fs::temp_directory_path() / "dustdash-boot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        data = pattern;
+        Engine::Application::SetPersistentDataPath(data.string());
+        ServiceLocator::Reset();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();  // the record and the parameter asset go with the engine
+        Engine::PlatformEvents::Clear();
+        Engine::Application::SetPersistentDataPath("");
+        ServiceLocator::Reset();
+        fs::remove_all(data);
+    }
+    fs::path SaveFile() const { return data / "SaveData/UserData/user_data.txt"; }
+    void WriteSave(const std::string& text) const {
+        fs::create_directories(SaveFile().parent_path());
+        std::ofstream(SaveFile()) << text;
+    }
+    GameManager* Boot() {
+        EXPECT_TRUE(GameScenes::LoadFirst());
+        Frames(1);
+        return runtime->FindObjectOfType<GameManager>();
+    }
+    static void Push(Engine::PointerInput::Kind kind, float x, float y) {
+        Engine::PointerInput e;
+        e.kind = kind;
+        e.id = 3;
+        e.x = x;
+        e.y = y;
+        Engine::PlatformEvents::Push(e);
+    }
+    fs::path data;
+};
+
+}  // namespace
+
+TEST_F(GameBootTest, SceneFillsTheRegistryAndLoadsTheFirstLevelUnderTheManager) {
+    GameManager* manager = Boot();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(ServiceLocator::Resolve<GameManager>(), manager);
+    ASSERT_NE(ServiceLocator::Resolve<GameUI>(), nullptr);
+    ASSERT_NE(ServiceLocator::Resolve<BatteryFactory>(), nullptr);
+    ASSERT_NE(ServiceLocator::Resolve<GameCameraManager>(), nullptr);
+    EXPECT_EQ(manager->UI(), ServiceLocator::Resolve<GameUI>());
+    EXPECT_EQ(manager->CameraManager(), ServiceLocator::Resolve<GameCameraManager>());
+
+    ASSERT_NE(manager->Model(), nullptr);
+    EXPECT_EQ(manager->Model()->levelIndex, 0);
+    EXPECT_EQ(manager->Model()->Money().Value(), 0);
+    Level* level = manager->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->transform()->parent(), manager->transform());
+    EXPECT_EQ(level->gameObject()->name(), "Level1");
+    EXPECT_EQ(level->transform()->position(), Engine::Vector3(0.f));
+
+    // Init reached the players and bound the vacbot to the model.
+    ASSERT_NE(level->Collector(), nullptr);
+    ASSERT_NE(level->Vacbot(), nullptr);
+    EXPECT_EQ(level->Collector()->level(), level);
+    EXPECT_EQ(level->Vacbot()->MaxPower(), 500);
+    manager->Model()->Vacbot().AddPower(30);
+    EXPECT_EQ(level->Vacbot()->DisplayedPower(), 30);
+    EXPECT_EQ(level->ActivePlayer(), nullptr);
+    EXPECT_FALSE(fs::exists(SaveFile()));  // nothing is written until a level is completed
+}
+
+TEST_F(GameBootTest, SavedIndexWrapsAroundTheLevelList) {
+    WriteSave("{\"money\":250,\"level\":3}\n");
+    GameManager* manager = Boot();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->Model()->levelIndex, 3);
+    EXPECT_EQ(manager->Model()->Money().Value(), 250);
+    ASSERT_NE(manager->CurrentLevel(), nullptr);  // one level in the list plays for every index
+    EXPECT_EQ(manager->CurrentLevel()->gameObject()->name(), "Level1");
+}
+
+TEST_F(GameBootTest, NegativeSavedIndexLeavesTheSceneWithoutALevel) {
+    WriteSave("{\"level\":-1}");
+    Engine::LogCapture log;
+    GameManager* manager = Boot();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->CurrentLevel(), nullptr);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
+}
+
+TEST_F(GameBootTest, RecordIsReadOncePerProcessAndSavedAdvanced) {
+    ASSERT_NE(Boot(), nullptr);
+    GameData& record = GameData::Instance();
+    EXPECT_EQ(record.money, 0);
+    EXPECT_EQ(record.level, 0);
+    ++record.level;
+    std::string error;
+    ASSERT_TRUE(record.Save(&error)) << error;
+    std::ifstream in(SaveFile(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "{\"money\":0,\"level\":1}\n");
+
+    // A reload builds a new scene on the same record; the file is not read again.
+    WriteSave("{\"money\":9,\"level\":9}");
+    GameManager* before = runtime->FindObjectOfType<GameManager>();
+    Engine::SceneManager::LoadScene(GameScenes::kGameScene);
+    Frames(1);
+    GameManager* after = runtime->FindObjectOfType<GameManager>();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(ServiceLocator::Resolve<GameManager>(), after);
+    EXPECT_EQ(&GameData::Instance(), &record);
+    EXPECT_EQ(after->Model()->levelIndex, 1);
+}
+
+TEST_F(GameBootTest, LevelTurnsTouchesIntoItsStreamsWhileActive) {
+    GameManager* manager = Boot();
+    ASSERT_NE(manager, nullptr);
+    Level* level = manager->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    std::vector<Engine::Vector2> starts, drags;
+    level->onTouchStartSubject.Subscribe([&](const Engine::Vector2& p) { starts.push_back(p); });
+    level->onDragSubject.Subscribe([&](const Engine::Vector2& d) { drags.push_back(d); });
+    Push(Engine::PointerInput::Kind::Down, 270, 300);
+    Frames(1);
+    Push(Engine::PointerInput::Kind::Move, 290, 300);
+    Frames(1);
+    Push(Engine::PointerInput::Kind::Up, 290, 300);
+    Frames(1);
+    EXPECT_EQ(starts, (std::vector<Engine::Vector2>{{270, 300}}));
+    EXPECT_EQ(drags, (std::vector<Engine::Vector2>{{20, 0}}));
+
+    level->gameObject()->SetActive(false);
+    Push(Engine::PointerInput::Kind::Down, 10, 10);
+    Push(Engine::PointerInput::Kind::Move, 30, 10);
+    Frames(1);
+    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_EQ(drags.size(), 1u);
+}
+
+TEST_F(GameBootTest, LevelChoosesItsActivePlayerAndPassesOnFloorRewards) {
+    GameManager* manager = Boot();
+    ASSERT_NE(manager, nullptr);
+    Level* level = manager->CurrentLevel();
+    ASSERT_NE(level, nullptr);
+    level->SetPlayer(Level::PlayerType::Collector);
+    EXPECT_EQ(level->ActivePlayer(), level->Collector());
+    level->SetPlayer(static_cast<Level::PlayerType>(2));
+    EXPECT_EQ(level->ActivePlayer(), level->Collector());
+    level->SetPlayer(Level::PlayerType::Vacbot);
+    EXPECT_EQ(level->ActivePlayer(), level->Vacbot());
+
+    std::vector<CleanRewardData> rewards;
+    level->onRewardEarned.Subscribe([&](const CleanRewardData& r) { rewards.push_back(r); });
+    auto* floor = level->GetComponentInChildren<DirtyFloor>();
+    ASSERT_NE(floor, nullptr);
+    EXPECT_TRUE(floor->initialized());
+    floor->onRewardEarned.OnNext({Engine::Vector3{1, 0, 2}, 10});
+    floor->onRewardEarned.OnNext({Engine::Vector3{3, 0, 2}, 20});
+    ASSERT_EQ(rewards.size(), 2u);
+    EXPECT_EQ(rewards[1].money, 20);
+
+    // The level's trigger streams are those of its two volumes.
+    std::vector<EventTrigger::PlayerEventTrigger*> volumes;
+    level->gameObject()->GetComponentsInChildren(volumes);
+    ASSERT_EQ(volumes.size(), 2u);
+    EXPECT_EQ(&level->VacbotEventTrigger(), &volumes[0]->onTrigger);
+    EXPECT_EQ(&level->GoalEventTrigger(), &volumes[1]->onTrigger);
+}
+
+TEST_F(GameBootTest, ParameterAssetPicksLevelsWithWrapAround) {
+    std::string error;
+    auto three = GameParameter::FromJson(
+        R"({"_newGameData": {"money": 5, "level": 2},
+            "_levels": ["Levels/Level1", "Levels/Level1", "Levels/Level1"]})",
+        "three.json", error);
+    ASSERT_TRUE(three) << error;
+    GameParameter::SetInstance(three);
+    EXPECT_EQ(GameParameter::NewGameData()->money, 5);
+    EXPECT_EQ(GameParameter::GetLevel(0), &three->levels()[0]);
+    EXPECT_EQ(GameParameter::GetLevel(3), &three->levels()[0]);
+    EXPECT_EQ(GameParameter::GetLevel(4), &three->levels()[1]);
+    EXPECT_EQ(GameParameter::GetLevel(-1), nullptr);
+
+    auto none = GameParameter::FromJson(R"({"_levels": []})", "none.json", error);
+    ASSERT_TRUE(none) << error;
+    GameParameter::SetInstance(none);
+    EXPECT_EQ(GameParameter::GetLevel(0), nullptr);
+    GameParameter::SetInstance(nullptr);
+}
+
+TEST_F(GameBootTest, BadParameterAssetNamesTheFileAndField) {
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"_newGameData": {"money": "lots"}})", "/_newGameData/money"},
+        {R"({"_levels": ["Levels/Nowhere"]})", "/_levels/0"},
+        {R"({"_levels": "Levels/Level1"})", "/_levels"},
+        {R"({"_level": []})", "/_level"},
+        {"{", "bad.json"},
+    };
+    for (const Case& c : cases) {
+        Engine::LogCapture log;
+        std::string error;
+        EXPECT_EQ(GameParameter::FromJson(c.text, "bad.json", error), nullptr) << c.text;
+        EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    }
+}
