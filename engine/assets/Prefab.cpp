@@ -64,13 +64,6 @@ std::string Keys(const List& keys) {
     return out;
 }
 
-struct PathScope {
-    std::string& path;
-    size_t length;
-    explicit PathScope(std::string& p) : path(p), length(p.size()) {}
-    ~PathScope() { path.resize(length); }
-};
-
 }  // namespace
 
 // Reads the JSON tree into nodes, checking every field against the registry by decoding it
@@ -104,7 +97,7 @@ public:
             }
             _prefab._roots.resize(objects.size());
             for (size_t i = 0; i < objects.size(); ++i) {
-                PathScope scope(path);
+                detail::PathScope scope(path);
                 AppendPath(path, i);
                 ParseNode(objects[i], path, _prefab._roots[i], false);
             }
@@ -145,14 +138,14 @@ private:
             bool known = false;
             for (std::string_view k : kKeys) known = known || k == it.key();
             if (!known) {
-                PathScope scope(path);
+                detail::PathScope scope(path);
                 AppendPath(path, it.key());
                 _context.Error(path, "unknown key; expected one of: " + Keys(kKeys));
             }
         }
         std::vector<Component*>& samples = _nodeSamples[&node];
         if (auto t = j.find("template"); t != j.end()) {
-            PathScope scope(path);
+            detail::PathScope scope(path);
             AppendPath(path, "template");
             if (!t->is_string() || t->get_ref<const std::string&>().empty()) {
                 _context.Error(path, fmt::format("expected a template's resource path, got {}",
@@ -184,13 +177,13 @@ private:
         if (auto id = j.find("id"); id != j.end()) {
             ReadString(*id, "id", path, node.id);
             if (node.id.empty()) {
-                PathScope scope(path);
+                detail::PathScope scope(path);
                 AppendPath(path, "id");
                 _context.Error(path, "expected a non-empty id");
             }
         }
         if (auto l = j.find("layer"); l != j.end()) {
-            PathScope scope(path);
+            detail::PathScope scope(path);
             AppendPath(path, "layer");
             if (!l->is_number_integer() || l->get<long long>() < 0 || l->get<long long>() > 31)
                 _context.Error(path,
@@ -199,7 +192,7 @@ private:
                 node.layer = l->get<int>(), node.hasLayer = true;
         }
         if (auto a = j.find("active"); a != j.end()) {
-            PathScope scope(path);
+            detail::PathScope scope(path);
             AppendPath(path, "active");
             if (!a->is_boolean())
                 _context.Error(path,
@@ -208,26 +201,26 @@ private:
                 node.active = a->get<bool>(), node.hasActive = true;
         }
         if (auto t = j.find("transform"); t != j.end()) {
-            PathScope scope(path);
+            detail::PathScope scope(path);
             AppendPath(path, "transform");
             ParseTransform(*t, path, node);
         }
         if (auto c = j.find("components"); c != j.end()) {
-            PathScope scope(path);
+            detail::PathScope scope(path);
             AppendPath(path, "components");
             if (!c->is_array()) {
                 _context.Error(
                     path, fmt::format("expected an array of components, got {}", JsonTypeName(*c)));
             } else {
                 for (size_t i = 0; i < c->size(); ++i) {
-                    PathScope item(path);
+                    detail::PathScope item(path);
                     AppendPath(path, i);
                     ParseComponent((*c)[i], path, node, samples);
                 }
             }
         }
         if (auto ch = j.find("children"); ch != j.end()) {
-            PathScope scope(path);
+            detail::PathScope scope(path);
             AppendPath(path, "children");
             if (!ch->is_array()) {
                 _context.Error(
@@ -235,7 +228,7 @@ private:
             } else {
                 node.children.resize(ch->size());
                 for (size_t i = 0; i < ch->size(); ++i) {
-                    PathScope item(path);
+                    detail::PathScope item(path);
                     AppendPath(path, i);
                     ParseNode((*ch)[i], path, node.children[i], false);
                 }
@@ -253,7 +246,7 @@ private:
     }
 
     bool ReadString(const json& v, std::string_view key, std::string& path, std::string& out) {
-        PathScope scope(path);
+        detail::PathScope scope(path);
         AppendPath(path, key);
         if (!v.is_string()) {
             _context.Error(path, fmt::format("expected a string, got {}", JsonTypeName(v)));
@@ -269,7 +262,7 @@ private:
             return;
         }
         for (auto it = t.begin(); it != t.end(); ++it) {
-            PathScope scope(path);
+            detail::PathScope scope(path);
             AppendPath(path, it.key());
             if (it.key() == "position") {
                 node.hasPosition =
@@ -348,7 +341,7 @@ private:
         void* object = type->cast(target);
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
-            PathScope scope(path);
+            detail::PathScope scope(path);
             AppendPath(path, it.key());
             const FieldInfo* field = type->FindField(it.key());
             if (!field) {

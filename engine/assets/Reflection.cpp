@@ -47,14 +47,6 @@ std::string KnownNames(const std::vector<EnumEntry>& entries) {
     return out;
 }
 
-// Restores the path's length when a nested value is done.
-struct PathScope {
-    std::string& path;
-    size_t length;
-    explicit PathScope(std::string& p) : path(p), length(p.size()) {}
-    ~PathScope() { path.resize(length); }
-};
-
 bool Expect(bool ok, const json& value, std::string_view expected, DecodeContext& context,
             const std::string& path) {
     if (!ok) context.Error(path, fmt::format("expected {}, got {}", expected, JsonTypeName(value)));
@@ -340,7 +332,7 @@ bool DecodeValue(const TypeInfo& type, void* member, const json& value, DecodeCo
             type.resize(member, value.size());
             bool ok = true;
             for (size_t i = 0; i < value.size(); ++i) {
-                PathScope scope(path);
+                detail::PathScope scope(path);
                 AppendPath(path, i);
                 ok = DecodeValue(*type.element, type.at(member, i), value[i], context, path) && ok;
             }
@@ -396,7 +388,7 @@ bool DecodeFields(const std::vector<FieldInfo>& fields, void* object, const json
         const FieldInfo* field = nullptr;
         for (size_t i = fields.size(); i-- > 0 && !field;)
             if (fields[i].name == key) field = &fields[i];
-        PathScope scope(path);
+        detail::PathScope scope(path);
         AppendPath(path, key);
         if (!field) {
             if (context.strict) {

@@ -306,6 +306,14 @@ std::shared_ptr<void> LoadAsset(const std::type_info& type, const std::string& p
 bool PrefabRootHas(const Prefab& prefab, bool (*accepts)(const Component*));
 std::string_view StripNamespace(std::string_view name);
 
+// Restores a JSON path's length when a nested value is done.
+struct PathScope {
+    std::string& path;
+    size_t length;
+    explicit PathScope(std::string& p) : path(p), length(p.size()) {}
+    ~PathScope() { path.resize(length); }
+};
+
 }  // namespace detail
 
 template <class M>

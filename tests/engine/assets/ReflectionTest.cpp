@@ -7,6 +7,7 @@
 
 #include "engine/assets/Reflection.h"
 #include "TestComponents.h"
+#include "engine/assets/JsonUtility.h"
 #include "support/EngineFixture.h"
 
 namespace ReflectionTestTypes {
@@ -176,6 +177,64 @@ TEST(Reflection, RecordsEncodeInDeclaredOrder) {
     nlohmann::ordered_json out;
     Engine::EncodeValue(Engine::TypeOfMember<Battery>(), &b, out);
     EXPECT_EQ(out.dump(), R"({"level":3,"power":0.1})");
+}
+
+}  // namespace
+
+namespace {
+
+struct SaveData {
+    int money = 0;
+    int level = 0;
+    std::string name = "player";
+    std::vector<ReflectionTestTypes::Battery> batteries;
+    ReflectionTestTypes::Mood mood = ReflectionTestTypes::Mood::Calm;
+    DD_FIELDS(SaveData)
+};
+DD_RECORD(SaveData) {
+    f.Field("money", &SaveData::money);
+    f.Field("level", &SaveData::level);
+    f.Field("name", &SaveData::name);
+    f.Field("batteries", &SaveData::batteries);
+    f.Field("mood", &SaveData::mood);
+}
+
+TEST(JsonUtility, WritesCompactFieldsInDeclaredOrderAndReadsThemBack) {
+    SaveData data;
+    data.money = 120;
+    data.level = 3;
+    data.batteries.push_back({});
+    data.mood = ReflectionTestTypes::Mood::Angry;
+    const std::string text = Engine::JsonUtility::ToJson(data);
+    EXPECT_EQ(
+        text,
+        R"({"money":120,"level":3,"name":"player","batteries":[{"level":1,"power":2.5}],"mood":"Angry"})");
+    SaveData back;
+    std::string error;
+    ASSERT_TRUE(Engine::JsonUtility::FromJson(text, back, error)) << error;
+    EXPECT_EQ(back.money, 120);
+    EXPECT_EQ(back.batteries.size(), 1u);
+    EXPECT_EQ(back.mood, ReflectionTestTypes::Mood::Angry);
+}
+
+TEST(JsonUtility, MissingFieldsKeepDefaultsUnknownOnesAreIgnored) {
+    SaveData data;
+    std::string error;
+    ASSERT_TRUE(Engine::JsonUtility::FromJson(R"({"level": 4, "coins": 9})", data, error)) << error;
+    EXPECT_EQ(data.level, 4);
+    EXPECT_EQ(data.money, 0);
+    EXPECT_EQ(data.name, "player");
+}
+
+TEST(JsonUtility, BadTextLeavesTheRecordAsItWas) {
+    for (const char* text : {R"({"money": 5, "level": "high"})", "{\"money\": ", "[1, 2]"}) {
+        SaveData data;
+        data.money = 7;
+        std::string error;
+        EXPECT_FALSE(Engine::JsonUtility::FromJson(text, data, error)) << text;
+        EXPECT_EQ(data.money, 7);
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 }  // namespace
