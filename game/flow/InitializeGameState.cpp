@@ -7,29 +7,19 @@
 #include "game/flow/GameModel.h"
 #include "game/flow/GameParameter.h"
 #include "game/flow/Level.h"
-#include "game/flow/WaitForInputGameState.h"
-#include "game/ui/GameUI.h"
 
 namespace Dustdash::State {
 
 void InitializeGameState::OnEnterState() {
-  GameStateBase::OnEnterState();
-  Data::GameData &record = Data::GameData::Instance();
-  stateMachine.SetModel(std::make_unique<GameModel>(record));
-  // Without a template, or without a level after loading, the game quietly
-  // stays here.
-  const auto *level =
-      Data::GameParameter::GetLevel(stateMachine.Model()->levelIndex);
-  if (!level)
-    return;
-  stateMachine.LoadLevel(*level);
-  Level *current = stateMachine.CurrentLevel();
-  if (!current)
-    return;
-  current->Init(*stateMachine.Model());
-  if (GameUI *ui = stateMachine.UI())
-    ui->Initialize(*stateMachine.Model(), *current);
-  MoveToNextState(std::make_shared<WaitForInputGameState>(stateMachine));
+    GameStateBase::OnEnterState();
+    Data::GameData& record = Data::GameData::Instance();
+    stateMachine.SetModel(std::make_unique<GameModel>(record));
+    // Without a template, or without a level after loading, the game quietly stays here.
+    const auto* level = Data::GameParameter::GetLevel(stateMachine.Model()->levelIndex);
+    if (!level) return;
+    stateMachine.LoadLevel(*level);
+    if (!stateMachine.CurrentLevel()) return;
+    stateMachine.CurrentLevel()->Init(*stateMachine.Model());
 }
 
-} // namespace Dustdash::State
+}  // namespace Dustdash::State

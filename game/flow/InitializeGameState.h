@@ -1,6 +1,5 @@
-// The first game state of a scene: builds the model from the saved record,
-// loads and initialises the level of the saved index, and waits for the first
-// touch.
+// The first game state of a scene: builds the model from the saved record, then loads and
+// initialises the level of the saved index.
 #pragma once
 #include "game/flow/GameStateBase.h"
 
@@ -8,9 +7,8 @@ namespace Dustdash::State {
 
 class InitializeGameState : public GameStateBase {
 public:
-  explicit InitializeGameState(GameManager &stateMachine)
-      : GameStateBase(stateMachine) {}
-  void OnEnterState() override;
+    explicit InitializeGameState(GameManager& stateMachine) : GameStateBase(stateMachine) {}
+    void OnEnterState() override;
 };
 
-} // namespace Dustdash::State
+}  // namespace Dustdash::State

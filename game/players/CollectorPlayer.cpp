@@ -1,16 +1,10 @@
-// The collector's set-up.
+// Registration of the collector.
 #include "game/players/CollectorPlayer.h"
-
-#include "game/flow/ServiceLocator.h"
-#include "game/objects/BatteryFactory.h"
 
 namespace Dustdash {
 
-void CollectorPlayer::Init(Level &level) {
-  Player::Init(level);
-  _batteryFactory = Util::Pattern::ServiceLocator::Resolve<BatteryFactory>();
+DD_COMPONENT(CollectorPlayer) {
+    f.Base<Player>();
 }
 
-DD_COMPONENT(CollectorPlayer) { f.Base<Player>(); }
-
-} // namespace Dustdash
+}  // namespace Dustdash
