@@ -45,7 +45,9 @@ public:
         std::function<std::shared_ptr<void>(const AssetFile& file, std::string& error)>;
 
     // `extensions` ("." included) are tried in order. A loader marked `threadSafe` may run on
-    // the loading thread; others run on the main thread once the file has been read.
+    // the loading thread, so it must touch no engine state (Resources included: a loader that
+    // loads other assets is not thread-safe); others run on the main thread once the file has
+    // been read. The error a loader returns should name the file and what is wrong.
     template <class T>
     static void RegisterLoader(std::vector<std::string> extensions, Loader<T> loader,
                                bool threadSafe = false) {
