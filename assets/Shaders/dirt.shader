@@ -64,6 +64,8 @@ void main() {
     vec2 p = v_WorldPos.xz * scale;
     float n = Dirt_Fbm(p);
     vec3 dirt = _DirtColor.a > 0.0 ? _DirtColor.rgb : vec3(0.40, 0.31, 0.22);
+    // Grime follows the floor's brightness, so it reads as dirt on dark and light floors alike.
+    dirt *= 0.6 + 0.5 * dot(clean, vec3(0.3, 0.59, 0.11));
     vec3 grime = mix(clean * 0.35, dirt, 0.55 + 0.35 * n);
     // Darker stains and fine specks break up the sheet.
     float stain = smoothstep(0.5, 0.8, Dirt_Noise(p * 0.37 + vec2(5.0, 1.0)));

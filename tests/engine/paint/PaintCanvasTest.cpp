@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/paint/PaintCanvas.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
@@ -90,6 +92,24 @@ TEST_F(PaintCanvasTest, HitsWithoutTextureCoordinatesPaintNothing) {
     EXPECT_EQ(canvas->PaintedFraction(), 0.f);
     EXPECT_TRUE(canvas->mask()->dirtyRegion().empty());
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);  // said once, not every physics step
+}
+
+TEST_F(PaintCanvasTest, PaintsWhereARayHitsTheFloorsMeshCollider) {
+    floor->SetLayer(8);
+    floor->AddComponent<MeshCollider>()->SetSharedMesh(renderer->mesh());
+    floor->transform()->SetPosition({0, -1, 0});
+    Frames(1);  // the collider joins the world's next step
+    RaycastHit hit;
+    // The plane spans 10 units with uv (0, 0) at (-5, -5): (2.5, -2.5) is uv (0.75, 0.25).
+    ASSERT_TRUE(Physics::Raycast({2.5f, 1.f, -2.5f}, {0, -1, 0}, hit, 5.f, 1 << 8));
+    EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-3f);
+    EXPECT_NEAR(hit.textureCoord.y, 0.25f, 1e-3f);
+    EXPECT_TRUE(canvas->Paint(Brush(0.05f), hit));
+    EXPECT_FLOAT_EQ(canvas->PaintedAmount({0.75f, 0.25f}), 1.f);
+    EXPECT_FLOAT_EQ(canvas->PaintedAmount({0.25f, 0.75f}), 0.f);
+
+    auto* other = GameObject::Create("Other floor")->AddComponent<PaintCanvas>();
+    EXPECT_FALSE(other->Paint(Brush(0.05f), hit));  // the hit belongs to the first floor
 }
 
 }  // namespace
