@@ -1,5 +1,5 @@
-// The game's scenes in the build list: build index 0 is the game's one scene, reloaded at
-// the end of every level.
+// The game's scenes: build index 0 (the first entry of "BuildSettings") is the game's one
+// scene, reloaded at the end of every level.
 #pragma once
 
 namespace Dustdash {
@@ -9,12 +9,11 @@ public:
     GameScenes() = delete;
 
     static constexpr int kGameScene = 0;
-    static constexpr const char* kGameScenePath = "Scenes/Game";
 
-    // Puts the game's scenes into the running engine's build list.
-    static void Register();
+    // Puts the scenes of the build settings into the running engine's build list.
+    static bool Register();
     // Registers the scenes and loads the game's scene at once; false (after a logged error)
-    // when it cannot be built.
+    // when the settings cannot be read or the scene is missing.
     static bool LoadFirst();
 };
 
