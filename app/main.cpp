@@ -1,39 +1,120 @@
-// dustdash: the game's executable.
+// dustdash: the game's executable. Parses the command line, opens the window (or runs
+// headless), builds the engine's subsystems and runs the frame loop.
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include <cxxopts.hpp>
-
+#include "app/Options.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/assets/Application.h"
+#include "engine/assets/AssetValidator.h"
+#include "engine/assets/SceneFiles.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/EventPump.h"
+#include "engine/platform/Window.h"
+#include "engine/render/DemoScene.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/NullRenderer.h"
+
+using namespace Engine;
+
+namespace {
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "dustdash: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    cxxopts::Options options("dustdash", "Dustdash: a one-finger arcade game");
-    options.add_options()
-        ("headless", "run without a window, sound or GPU")
-        ("frames", "run N frames, then exit", cxxopts::value<int>())
-        ("fixed-dt", "fixed frame time in seconds", cxxopts::value<double>())
-        ("seed", "random seed", cxxopts::value<uint64_t>()->default_value("1"))
-        ("h,help", "show this help");
-    cxxopts::ParseResult args;
-    try {
-        args = options.parse(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "dustdash: %s (try --help)\n", e.what());
-        return 2;
-    }
-    if (args.count("help")) {
-        std::printf("%s\n", options.help().c_str());
+    const auto parsed = Dustdash::App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)", 2);
+    const auto& opt = parsed.options;
+    if (opt.help) {
+        std::printf("%s\n", parsed.helpText.c_str());
         return 0;
     }
-    Engine::RuntimeOptions ro;
-    ro.headless = true;
-    ro.seed = args["seed"].as<uint64_t>();
-    if (args.count("fixed-dt")) ro.fixedFrameTime = args["fixed-dt"].as<double>();
-    else ro.fixedFrameTime = 1.0 / 60.0;
-    Engine::Runtime runtime(ro);
-    const int frames = args.count("frames") ? args["frames"].as<int>() : 600;
-    runtime.RunFrames(frames);
+
+    Application::SetAssetsRoot(opt.assetsDir.empty() ? Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS)
+                                                     : opt.assetsDir);
+    if (!opt.dataDir.empty()) Application::SetPersistentDataPath(opt.dataDir);
+    if (opt.validate) {
+        const int errors = AssetValidator::Run();
+        std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s", Application::assetsRoot().c_str());
+        return errors == 0 ? 0 : 1;
+    }
+    // A broken touch script is refused before the game starts.
+    std::optional<InputScript> script;
+    if (!opt.inputScript.empty()) {
+        std::string error;
+        script = InputScript::Load(opt.inputScript, error);
+        if (!script) return Fail(error, 2);
+    }
+
+    RuntimeOptions ro;
+    ro.headless = opt.headless;
+    ro.seed = opt.seed;
+    // Headless runs are reproducible: a fixed frame time unless told otherwise.
+    ro.fixedFrameTime = opt.fixedDt > 0 ? opt.fixedDt : (opt.headless ? 1.0 / 60.0 : 0.0);
+    Runtime runtime(ro);
+
+    Window window;
+    std::unique_ptr<EventPump> pump;
+    if (!opt.headless) {
+        WindowOptions wo;
+        wo.width = opt.windowWidth;
+        wo.height = opt.windowHeight;
+        std::string error;
+        if (!window.Open(wo, error)) return Fail(error, 1);
+        if (!GLRenderer::Install(error)) return Fail(error, 1);
+        pump = std::make_unique<EventPump>(&window);
+        pump->SetPauseCallback([&runtime](bool paused) {
+            AudioSystem::SetPaused(paused);
+            if (!paused) runtime.ResetClock();
+        });
+    } else {
+        NullRenderer::Install();
+    }
+
+    InputSystem::Install();
+    if (script) InputScriptPlayer::Play(std::move(*script));
+    if (!opt.recordInput.empty()) {
+        std::string error;
+        if (!InputRecorder::Start(opt.recordInput, error)) return Fail(error, 2);
+    }
+
+    if (!SceneFiles::RegisterBuildSettings()) {
+        Log::Warning("No game scenes in {}: showing the demo scene", Application::assetsRoot());
+        SceneManager::SetBuildEntry(0, "Demo", [] { return DemoScene::Build(); });
+    }
+    runtime.LoadSceneNow(0);
+
+    for (int frame = 0; opt.frames == 0 || frame < opt.frames; ++frame) {
+        if (pump) {
+            pump->Poll();
+            while (pump->paused() && !pump->quitRequested()) pump->WaitAndPoll(100);
+            if (pump->quitRequested()) break;
+        }
+        runtime.Tick();
+        const bool last = opt.frames > 0 && frame + 1 == opt.frames;
+        if (last && !opt.screenshot.empty()) {
+            std::string error;
+            if (!window.SaveScreenshot(opt.screenshot, error)) return Fail(error, 1);
+        }
+        if (window.isOpen()) window.Present();
+    }
+    if (InputRecorder::isRecording()) {
+        std::string error;
+        if (!InputRecorder::Stop(error)) return Fail(error, 1);
+    }
     return 0;
 }
