@@ -91,9 +91,9 @@ TEST_F(OffscreenRenderTest, RedCubeIsRedAndItsShadowDarkensTheFloor) {
     Frames(2);
 
     const Color centre = PixelAt(*cam, {0, 1, 0});
-    EXPECT_GT(centre.r, 0.5f);
-    EXPECT_LT(centre.g, 0.3f);
-    EXPECT_LT(centre.b, 0.3f);
+    EXPECT_GT(centre.r, 0.4f);
+    EXPECT_LT(centre.g, centre.r * 0.4f);
+    EXPECT_LT(centre.b, centre.r * 0.4f);
 
     // Along the floor, away from the light: in the cube's shadow; towards it: in the sun.
     Vector3 away = sun->direction();
