@@ -49,7 +49,8 @@ void UISystem::Remove(BaseRaycaster* r) {
 }
 
 void UISystem::Render() {
-    if (Runtime::Get()->headless() || s_canvases.empty()) return;
+    // Without a GL renderer (headless runs) there is nothing to draw into.
+    if (s_canvases.empty()) return;
     UIRenderer::RenderCanvases(s_canvases);
 }
 

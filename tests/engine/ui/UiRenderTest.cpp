@@ -1,0 +1,101 @@
+// The canvas drawn over the scene on a real GL context: images in hierarchy order, text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/assets/Application.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRenderer.h"
+#include "UiTestScene.h"
+
+using namespace Engine;
+
+namespace {
+
+class UiRenderTest : public Testing::EngineTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowOptions o;
+        o.width = 270;
+        o.height = 480;
+        o.hidden = true;
+        o.vsync = false;
+        std::string error;
+        if (!window.Open(o, error)) GTEST_SKIP() << "no GL context can be made here: " << error;
+        StartEngine();
+        if (!GLRenderer::Install(error)) GTEST_SKIP() << "GLES 3.0 renderer unavailable: " << error;
+        Screen::SetSize(270, 480);  // a quarter of the reference resolution
+        Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
+        auto* cam = GameObject::Create("camera")->AddComponent<Camera>();
+        cam->SetClearFlags(CameraClearFlags::SolidColor);
+        cam->SetClearColor(kSky);
+        auto* go = GameObject::Create("Canvas");
+        go->AddComponent<RectTransform>();
+        go->AddComponent<CanvasScaler>();
+        canvas = go->AddComponent<Canvas>();
+    }
+    void TearDown() override {
+        runtime.reset();
+        window.Close();
+        Screen::SetSize(540, 960);
+    }
+    RectTransform* Box(Vector2 position, Vector2 size) {
+        auto* rt = GameObject::Create("Box", canvas->transform())->AddComponent<RectTransform>();
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition(position);
+        return rt;
+    }
+    // Reads the frame back; Pixel then looks into it (y up from the bottom).
+    void Grab() { ASSERT_TRUE(window.ReadPixels(_rgba, _w, _h)); }
+    Color Pixel(int x, int y) const {
+        const uint8_t* p = &_rgba[(static_cast<size_t>(_h - 1 - y) * _w + x) * 4];
+        return Color(p[0], p[1], p[2], 255) / 255.f;
+    }
+    static bool Near(const Color& a, const Color& b) {
+        return glm::all(glm::lessThan(glm::abs(Vector3(a) - Vector3(b)), Vector3(0.05f)));
+    }
+    static constexpr Color kSky{0.2f, 0.3f, 0.9f, 1.f};
+    Window window;
+    Canvas* canvas = nullptr;
+    std::vector<uint8_t> _rgba;
+    int _w = 0, _h = 0;
+};
+
+TEST_F(UiRenderTest, ImagesDrawOverTheSceneInHierarchyOrder) {
+    // 400 x 400 units at scale 0.25: 100 x 100 pixels around the centre (135, 240).
+    Box({0, 0}, {400, 400})->gameObject()->AddComponent<Image>()->SetColor({1, 0, 0, 1});
+    Box({200, 0}, {400, 400})->gameObject()->AddComponent<Image>()->SetColor({0, 1, 0, 1});
+    Frames(1);
+    Grab();
+    EXPECT_TRUE(Near(Pixel(100, 240), Color(1, 0, 0, 1)));  // red alone
+    EXPECT_TRUE(Near(Pixel(160, 240), Color(0, 1, 0, 1)));  // green, drawn later, on top
+    EXPECT_TRUE(Near(Pixel(10, 10), kSky));
+    EXPECT_EQ(UIRenderer::drawCallsLastFrame(), 1);  // one texture, one batch
+}
+
+TEST_F(UiRenderTest, TextDrawsGlyphsInsideItsRect) {
+    auto* text = Box({0, 0}, {800, 300})->gameObject()->AddComponent<Text>();
+    text->SetFontSize(240);
+    text->SetText("HH");
+    text->SetColor({1, 1, 1, 1});
+    text->SetOutline(true);
+    Frames(1);
+    Grab();
+    // The box spans x 35..235, y 202..278; count pixels that are not sky.
+    int inked = 0, outside = 0;
+    for (int y = 150; y < 330; y += 2)
+        for (int x = 0; x < 270; x += 2) {
+            const bool ink = !Near(Pixel(x, y), kSky);
+            const bool inBox = x >= 35 && x < 235 && y >= 202 && y < 278;
+            if (ink && inBox) ++inked;
+            if (ink && !inBox) ++outside;
+        }
+    EXPECT_GT(inked, 200);
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
