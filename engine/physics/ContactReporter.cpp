@@ -129,12 +129,6 @@ void ContactReporter::Clear() {
     _events.clear();
 }
 
-bool ContactReporter::Touching(const Collider* a, const Collider* b) const {
-    for (const Pair& p : _touching)
-        if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return true;
-    return false;
-}
-
 void ContactReporter::Dispatch() {
     if (_dispatching) return;
     _dispatching = true;

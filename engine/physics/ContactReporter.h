@@ -29,7 +29,6 @@ public:
     void Clear();
 
     size_t touchingCount() const { return _touching.size(); }
-    bool Touching(const Collider* a, const Collider* b) const;
 
 private:
     enum class Kind : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };

@@ -155,6 +155,30 @@ TEST_F(RigidbodyTest, ChildCollidersMakeOneCompoundBody) {
     EXPECT_NEAR(root->transform()->GetChild(1)->position().y, 0.5f, 0.05f);
 }
 
+TEST_F(RigidbodyTest, ABodyAddedOrRemovedLaterTakesOrReleasesItsColliders) {
+    auto* crate = Box("Crate", {0, 5, 0});
+    auto* part = GameObject::Create("Lid", crate->transform());
+    part->transform()->SetLocalPosition({0, 0.75f, 0});
+    auto* lid = part->AddComponent<BoxCollider>();
+    lid->SetSize({1, 0.5f, 1});
+    Steps(5);
+    EXPECT_EQ(crate->transform()->position().y, 5.f);  // static so far
+    auto* body = crate->AddComponent<Rigidbody>();
+    EXPECT_EQ(lid->attachedRigidbody(), body);
+    Steps(10);
+    EXPECT_LT(crate->transform()->position().y, 4.9f);
+    Object::Destroy(body);
+    Steps(1);
+    const float y = crate->transform()->position().y;
+    EXPECT_EQ(lid->attachedRigidbody(), nullptr);
+    Steps(5);
+    EXPECT_EQ(crate->transform()->position().y, y);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, lid);
+    EXPECT_NEAR(hit.point.y, y + 1.f, 1e-3f);
+}
+
 TEST_F(RigidbodyTest, ScaleAppliesToShapes) {
     Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
     auto* big = Ball("Big", {0, 3, 0});
