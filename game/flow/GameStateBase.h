@@ -1,13 +1,23 @@
 // Base of the game states, which run on the game manager.
 #pragma once
+#include <functional>
+
 #include "game/flow/GameManager.h"
 #include "game/flow/State.h"
+#include "game/flow/WeakHandler.h"
 
 namespace Dustdash::State {
 
 class GameStateBase : public Util::Pattern::State<GameManager> {
 protected:
     explicit GameStateBase(GameManager& stateMachine) : State(stateMachine) {}
+
+    // A handler that reaches `method` only while this state exists.
+    template <class S, class A>
+    std::function<void(const A&)> Weakly(void (S::*method)(const A&)) {
+        return Util::Pattern::WeakHandler<Util::Pattern::State<GameManager>>(static_cast<S*>(this),
+                                                                             method);
+    }
 };
 
 }  // namespace Dustdash::State

@@ -7,6 +7,8 @@
 #include "game/flow/GameModel.h"
 #include "game/flow/GameParameter.h"
 #include "game/flow/Level.h"
+#include "game/flow/WaitForInputGameState.h"
+#include "game/ui/GameUI.h"
 
 namespace Dustdash::State {
 
@@ -18,8 +20,11 @@ void InitializeGameState::OnEnterState() {
     const auto* level = Data::GameParameter::GetLevel(stateMachine.Model()->levelIndex);
     if (!level) return;
     stateMachine.LoadLevel(*level);
-    if (!stateMachine.CurrentLevel()) return;
-    stateMachine.CurrentLevel()->Init(*stateMachine.Model());
+    Level* current = stateMachine.CurrentLevel();
+    if (!current) return;
+    current->Init(*stateMachine.Model());
+    if (GameUI* ui = stateMachine.UI()) ui->Initialize(*stateMachine.Model(), *current);
+    MoveToNextState(std::make_shared<WaitForInputGameState>(stateMachine));
 }
 
 }  // namespace Dustdash::State

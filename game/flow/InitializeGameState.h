@@ -1,5 +1,5 @@
-// The first game state of a scene: builds the model from the saved record, then loads and
-// initialises the level of the saved index.
+// The first game state of a scene: builds the model from the saved record, loads and initialises
+// the level of the saved index, and waits for the first touch.
 #pragma once
 #include "game/flow/GameStateBase.h"
 

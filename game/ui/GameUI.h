@@ -4,6 +4,23 @@
 
 namespace Dustdash {
 
-class GameUI : public Engine::Script {};
+class GameModel;
+class Level;
+
+class GameUI : public Engine::Script {
+public:
+    // Binds the HUD to this scene's model and level.
+    void Initialize(GameModel& model, Level& level) {
+        _model = &model;
+        _level = &level;
+    }
+    GameModel* model() const { return _model; }
+    Level* level() const { return _level; }
+
+private:
+    // Both belong to the same scene as the HUD and go with it.
+    GameModel* _model = nullptr;
+    Level* _level = nullptr;
+};
 
 }  // namespace Dustdash

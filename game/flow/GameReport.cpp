@@ -1,0 +1,109 @@
+// The end-of-run summary.
+#include "game/flow/GameReport.h"
+
+#include <cxxabi.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <typeinfo>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameModel.h"
+#include "game/flow/Level.h"
+#include "game/players/CollectorPlayer.h"
+#include "game/players/Player.h"
+#include "game/players/VacbotPlayer.h"
+
+namespace Dustdash {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The class name of an object without its namespaces ("CollectorGameState").
+template <class T>
+std::string ClassName(const T& object) {
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string_view name = status == 0 && demangled ? std::string_view(demangled.get()) : mangled;
+    const size_t colon = name.rfind("::");
+    if (colon != std::string_view::npos) name.remove_prefix(colon + 2);
+    return std::string(name);
+}
+
+Json Vector(const Engine::Vector3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
+
+Json DescribePlayer(const Player* player) {
+    if (!player) return nullptr;
+    Json j;
+    j["name"] = player->gameObject()->name();
+    j["type"] = ClassName(*player);
+    const Engine::Rigidbody* body = player->Body();
+    j["position"] = Vector(body ? body->position() : player->transform()->position());
+    j["state"] = player->CurrentState() ? Json(ClassName(*player->CurrentState())) : Json(nullptr);
+    return j;
+}
+
+}  // namespace
+
+Json GameReport::Build() {
+    Json report;
+    GameManager* manager = nullptr;
+    if (Engine::Runtime* runtime = Engine::Runtime::Get())
+        manager = runtime->FindObjectOfType<GameManager>();
+    const auto* state = manager ? manager->CurrentState() : nullptr;
+    report["state"] = state ? Json(ClassName(*state)) : Json(nullptr);
+
+    const Data::GameData& record = Data::GameData::Instance();
+    report["saved"] = {{"money", record.money}, {"level", record.level}};
+
+    GameModel* model = manager ? manager->Model() : nullptr;
+    if (model)
+        report["model"] = {{"money", model->Money().Value()},
+                           {"levelIndex", model->levelIndex},
+                           {"vacbotPower", model->Vacbot().PowerLevel().Value()}};
+    else
+        report["model"] = nullptr;
+
+    Level* level = manager ? manager->CurrentLevel() : nullptr;
+    report["activePlayer"] = DescribePlayer(level ? level->ActivePlayer() : nullptr);
+    report["collector"] = DescribePlayer(level ? level->Collector() : nullptr);
+    report["vacbot"] = DescribePlayer(level ? level->Vacbot() : nullptr);
+
+    report["frame"] = Engine::Time::frameCount();
+    report["time"] = Engine::Time::timeAsDouble();
+    report["unscaledTime"] = static_cast<double>(Engine::Time::unscaledTime());
+    return report;
+}
+
+bool GameReport::Write(const std::string& path, std::string* error) {
+    const std::string text = Build().dump(2) + "\n";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        if (error) *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        if (error) *error = path + ": could not write the report";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Dustdash

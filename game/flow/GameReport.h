@@ -1,0 +1,21 @@
+// A small JSON summary of the running game (state, saved record, model, active player, frame and
+// time), written when a run ends so that any run can be checked afterwards.
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Dustdash {
+
+class GameReport {
+public:
+    GameReport() = delete;
+
+    // The summary of the game as it stands now.
+    static nlohmann::ordered_json Build();
+    // Writes Build() to `path`; false with the reason in `error` when the file cannot be written.
+    // The path is the user's own choice on the command line, taken as given.
+    static bool Write(const std::string& path, std::string* error = nullptr);
+};
+
+}  // namespace Dustdash

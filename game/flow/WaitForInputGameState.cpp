@@ -1,0 +1,33 @@
+// Waiting for the first touch.
+#include "game/flow/WaitForInputGameState.h"
+
+#include "engine/core/Transform.h"
+#include "game/flow/GameCameraManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/StartGameState.h"
+#include "game/players/CollectorPlayer.h"
+
+namespace Dustdash::State {
+
+void WaitForInputGameState::OnEnterState() {
+    GameStateBase::OnEnterState();
+    Level* level = stateMachine.CurrentLevel();
+    if (!level) return;
+    if (GameCameraManager* cameras = stateMachine.CameraManager())
+        if (CollectorPlayer* collector = level->Collector())
+            cameras->SwitchCamera(GameCameraManager::CameraType::FollowCollector,
+                                  collector->transform());
+    _subscription =
+        level->onTouchStartSubject.Subscribe(Weakly(&WaitForInputGameState::OnTouchStart));
+}
+
+void WaitForInputGameState::OnExitState() {
+    GameStateBase::OnExitState();
+    _subscription.Dispose();
+}
+
+void WaitForInputGameState::OnTouchStart(const Engine::Vector2&) {
+    MoveToNextState(std::make_shared<StartGameState>(stateMachine));
+}
+
+}  // namespace Dustdash::State
