@@ -34,8 +34,8 @@ GameObject* Prop(const char* name, const std::shared_ptr<Mesh>& mesh, const Colo
 
 bool DemoScene::Build() {
     GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->transform()->SetPosition(Vector3(0.f, 9.f, -11.f));
-    camGo->transform()->SetRotation(Math::Euler(36.f, 0.f, 0.f));
+    camGo->transform()->SetPosition(Vector3(0.f, 8.f, -11.f));
+    camGo->transform()->SetRotation(Math::Euler(28.f, 0.f, 0.f));
     auto* cam = camGo->AddComponent<Camera>();
     cam->SetFieldOfView(55.f);
 
