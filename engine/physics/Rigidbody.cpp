@@ -24,6 +24,30 @@ DD_ENUM(RigidbodyConstraints, {{"None", RigidbodyConstraints::None},
                                {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
                                {"FreezeAll", RigidbodyConstraints::FreezeAll}});
 
+// Files may also combine freezes, by number or as "FreezePositionY|FreezeRotation".
+[[maybe_unused]] static const bool ddConstraintCombinations = [] {
+    auto& table = detail::EnumTable<RigidbodyConstraints>();
+    auto append = [](std::string& name, int axes, const char* prefix) {
+        auto add = [&name](std::string part) { name += (name.empty() ? "" : "|") + part; };
+        if (axes == 7) {
+            add(prefix);
+            return;
+        }
+        for (int a = 0; a < 3; ++a)
+            if (axes & (1 << a)) add(std::string(prefix) + "XYZ"[a]);
+    };
+    for (int bits = 2; bits <= 126; bits += 2) {
+        bool known = false;
+        for (const auto& e : table) known = known || e.value == bits;
+        if (known) continue;
+        std::string name;
+        append(name, (bits >> 1) & 7, "FreezePosition");
+        append(name, (bits >> 4) & 7, "FreezeRotation");
+        table.push_back({name, bits});
+    }
+    return true;
+}();
+
 DD_COMPONENT(Rigidbody) {
     f.Field("mass", &Rigidbody::_mass);
     f.Field("drag", &Rigidbody::_drag);
