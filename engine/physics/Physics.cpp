@@ -100,7 +100,9 @@ private:
     QueryFilter _filter;
 };
 
-bool Prepare(const Vector3& direction, float maxDistance, Vector3& unit) {
+bool Prepare(const Vector3& origin, const Vector3& direction, float maxDistance, Vector3& unit) {
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
+        return false;
     const float length = glm::length(direction);
     if (!(length > 1e-8f) || !std::isfinite(length) || !(maxDistance > 0.f)) return false;
     unit = direction / length;
@@ -152,7 +154,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                       float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* world = PhysicsWorld::Get();
     Vector3 dir;
-    if (!world || !Prepare(direction, maxDistance, dir)) return false;
+    if (!world || !Prepare(origin, direction, maxDistance, dir)) return false;
     world->PrepareQuery();
     const float length = world->ReachFrom(origin, maxDistance);
     RayCallback cb(FilterFor(*world, layerMask, triggers));
@@ -179,7 +181,7 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
                          QueryTriggerInteraction triggers) {
     PhysicsWorld* world = PhysicsWorld::Get();
     Vector3 dir;
-    if (!world || !Prepare(direction, maxDistance, dir) || !(radius > 0.f)) return false;
+    if (!world || !Prepare(origin, direction, maxDistance, dir) || !(radius > 0.f)) return false;
     world->PrepareQuery();
     const float length = world->ReachFrom(origin, maxDistance);
     btSphereShape sphere(radius);
