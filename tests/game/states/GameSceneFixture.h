@@ -1,0 +1,84 @@
+// The game's own scene, booted headless with a fresh persistent-data folder, and touches
+// fed through the platform's event queue like a real finger's.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "engine/assets/Application.h"
+#include "engine/core/Object.h"
+#include "engine/platform/PlatformEvents.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameScenes.h"
+#include "game/flow/Level.h"
+#include "game/flow/ServiceLocator.h"
+#include "game/players/CollectorPlayer.h"
+#include "support/EngineFixture.h"
+
+namespace Testing {
+
+class GameSceneTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Engine::Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "dustdash-run-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        data = pattern;
+        Engine::Application::SetPersistentDataPath(data.string());
+        Dustdash::Util::Pattern::ServiceLocator::Reset();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Engine::PlatformEvents::Clear();
+        Engine::Application::SetPersistentDataPath("");
+        Dustdash::Util::Pattern::ServiceLocator::Reset();
+        std::filesystem::remove_all(data);
+    }
+
+    void WriteSave(const std::string& text) const {
+        const auto file = data / "SaveData/UserData/user_data.txt";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    Dustdash::GameManager* Boot() {
+        EXPECT_TRUE(Dustdash::GameScenes::LoadFirst());
+        Frames(1);
+        return Manager();
+    }
+    Dustdash::GameManager* Manager() const {
+        return runtime->FindObjectOfType<Dustdash::GameManager>();
+    }
+    Dustdash::Level* Level() const { return Manager() ? Manager()->CurrentLevel() : nullptr; }
+    Dustdash::CollectorPlayer* Collector() const {
+        return Level() ? Level()->Collector() : nullptr;
+    }
+
+    template <class S>
+    bool GameStateIs() const {
+        auto* m = Manager();
+        return m && m->CurrentState() && typeid(*m->CurrentState()) == typeid(S);
+    }
+    template <class S>
+    static bool PlayerStateIs(const Dustdash::Player* p) {
+        return p && p->CurrentState() && typeid(*p->CurrentState()) == typeid(S);
+    }
+
+    // A finger on the screen, in window pixels from the bottom-left.
+    static void Touch(Engine::PointerInput::Kind kind, float x, float y) {
+        Engine::PointerInput e;
+        e.kind = kind;
+        e.id = 7;
+        e.x = x;
+        e.y = y;
+        Engine::PlatformEvents::Push(e);
+    }
+
+    std::filesystem::path data;
+};
+
+}  // namespace Testing
