@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
         if (!script) return Fail(error, 2);
     }
 
+    // The window outlives the runtime, so the renderer frees its GL objects while the
+    // context still exists.
+    Window window;
     RuntimeOptions ro;
     ro.headless = opt.headless;
     ro.seed = opt.seed;
@@ -67,7 +70,6 @@ int main(int argc, char** argv) {
     ro.fixedFrameTime = opt.fixedDt > 0 ? opt.fixedDt : (opt.headless ? 1.0 / 60.0 : 0.0);
     Runtime runtime(ro);
 
-    Window window;
     std::unique_ptr<EventPump> pump;
     if (!opt.headless) {
         WindowOptions wo;

@@ -142,8 +142,9 @@ std::shared_ptr<Shader> BuiltinShaders::Create(std::string_view name) {
     return nullptr;
 }
 
-std::shared_ptr<Shader> BuiltinShaders::LoadResource(std::string_view) {
-    return nullptr;
+std::shared_ptr<Shader> BuiltinShaders::LoadResource(std::string_view name) {
+    // Shaders that are not built in come from "Shaders/<name>.shader" under the resources.
+    return Resources::Load<Shader>("Shaders/" + std::string(name));
 }
 
 std::string BuiltinShaders::VertexStage(const Shader& shader, uint32_t mask) {
