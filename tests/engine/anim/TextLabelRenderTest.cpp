@@ -10,32 +10,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/TextLabel.h"
-#include "support/EngineFixture.h"
+#include "support/OffscreenFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-class TextLabelRenderTest : public Testing::EngineTest {
+class TextLabelRenderTest : public Testing::OffscreenTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions o;
-        o.width = 160;
-        o.height = 160;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        if (!window.Open(o, error)) GTEST_SKIP() << "no GL context can be made here: " << error;
-        StartEngine();
-        if (!GLRenderer::Install(error)) GTEST_SKIP() << "GLES 3.0 renderer unavailable: " << error;
-        Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
-    }
-    void TearDown() override {
-        runtime.reset();
-        window.Close();
-    }
-    Window window;
+    TextLabelRenderTest() : OffscreenTest(160, 160) {}
 };
 
 TEST_F(TextLabelRenderTest, GlyphsAreDrawnInTheLabelsColour) {

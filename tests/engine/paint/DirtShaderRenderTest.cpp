@@ -15,30 +15,18 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
-#include "support/EngineFixture.h"
+#include "support/OffscreenFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-class DirtShaderRenderTest : public Testing::EngineTest {
+class DirtShaderRenderTest : public Testing::OffscreenTest {
 protected:
+    DirtShaderRenderTest() : OffscreenTest(200, 200) {}
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions o;
-        o.width = 200;
-        o.height = 200;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        if (!window.Open(o, error)) GTEST_SKIP() << "no GL context can be made here: " << error;
-        StartEngine();
-        if (!GLRenderer::Install(error)) GTEST_SKIP() << "GLES 3.0 renderer unavailable: " << error;
-        Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
-    }
-    void TearDown() override {
-        runtime.reset();
-        window.Close();
+        OffscreenTest::SetUp();
+        if (IsSkipped()) return;
     }
     Color CentrePixel() {
         std::vector<uint8_t> rgba;
@@ -48,7 +36,6 @@ protected:
         return Color(p[0], p[1], p[2], 255) / 255.f;
     }
     static float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
-    Window window;
 };
 
 TEST_F(DirtShaderRenderTest, PaintingRevealsTheCleanFloorAndEmissionMakesItGlint) {

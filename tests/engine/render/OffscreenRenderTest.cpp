@@ -10,29 +10,17 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "support/EngineFixture.h"
+#include "support/OffscreenFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-class OffscreenRenderTest : public Testing::EngineTest {
+class OffscreenRenderTest : public Testing::OffscreenTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions o;
-        o.width = 270;
-        o.height = 480;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        if (!window.Open(o, error)) GTEST_SKIP() << "no GL context can be made here: " << error;
-        StartEngine();
-        if (!GLRenderer::Install(error)) GTEST_SKIP() << "GLES 3.0 renderer unavailable: " << error;
-    }
-    void TearDown() override {
-        runtime.reset();  // the renderer lets go of its GL objects while the context lives
-        window.Close();
+        OffscreenTest::SetUp();
+        if (IsSkipped()) return;
     }
 
     MeshRenderer* Prop(std::shared_ptr<Mesh> mesh, const Color& color, const Vector3& pos,
@@ -79,8 +67,6 @@ protected:
         return Color(p[0], p[1], p[2], 255) / 255.f;
     }
     static float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
-
-    Window window;
 };
 
 TEST_F(OffscreenRenderTest, RedCubeIsRedAndItsShadowDarkensTheFloor) {

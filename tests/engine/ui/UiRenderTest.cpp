@@ -11,23 +11,17 @@
 #include "engine/ui/UIRenderer.h"
 #include "UiTestScene.h"
 
+#include "support/OffscreenFixture.h"
+
 using namespace Engine;
 
 namespace {
 
-class UiRenderTest : public Testing::EngineTest {
+class UiRenderTest : public Testing::OffscreenTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions o;
-        o.width = 270;
-        o.height = 480;
-        o.hidden = true;
-        o.vsync = false;
-        std::string error;
-        if (!window.Open(o, error)) GTEST_SKIP() << "no GL context can be made here: " << error;
-        StartEngine();
-        if (!GLRenderer::Install(error)) GTEST_SKIP() << "GLES 3.0 renderer unavailable: " << error;
+        OffscreenTest::SetUp();
+        if (IsSkipped()) return;
         Screen::SetSize(270, 480);  // a quarter of the reference resolution
         Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
         auto* cam = GameObject::Create("camera")->AddComponent<Camera>();
@@ -39,8 +33,7 @@ protected:
         canvas = go->AddComponent<Canvas>();
     }
     void TearDown() override {
-        runtime.reset();
-        window.Close();
+        OffscreenTest::TearDown();
         Screen::SetSize(540, 960);
     }
     RectTransform* Box(Vector2 position, Vector2 size) {
@@ -59,7 +52,6 @@ protected:
         return glm::all(glm::lessThan(glm::abs(Vector3(a) - Vector3(b)), Vector3(0.05f)));
     }
     static constexpr Color kSky{0.2f, 0.3f, 0.9f, 1.f};
-    Window window;
     Canvas* canvas = nullptr;
     std::vector<uint8_t> _rgba;
     int _w = 0, _h = 0;
