@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/GpuTexture.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/GpuGarbage.h"
 #include "engine/render/Texture.h"
@@ -162,42 +163,6 @@ bool Init(State& s) {
     return true;
 }
 
-// The texture's GPU copy, shared with the scene renderer through the texture's handle:
-// uploaded whole when new, else only its dirty rectangle.
-void BindTexture(const Texture& t) {
-    auto& g = t.gpu;
-    const unsigned generation = GpuGarbage::generation();
-    if (g.generation != generation) g = Texture::GpuHandle{};
-    const bool fresh = !g.id || g.width != t.width() || g.height != t.height();
-    if (!g.id) {
-        glGenTextures(1, &g.id);
-        g.generation = generation;
-    }
-    glBindTexture(GL_TEXTURE_2D, g.id);
-    const auto& dirty = t.dirtyRegion();
-    if (fresh || !dirty.empty()) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, t.pixels().data());
-        g.width = t.width();
-        g.height = t.height();
-        g.samplerVersion = ~0u;
-        if (t.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
-        const_cast<Texture&>(t).ClearDirty();
-    }
-    if (g.samplerVersion != t.samplerVersion()) {
-        g.samplerVersion = t.samplerVersion();
-        const bool linear = t.filterMode() == FilterMode::Bilinear;
-        const GLint minf = t.mipmaps()
-                               ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
-                               : (linear ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-        const GLint wrap = t.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    }
-}
 
 // Appends a graphic's mesh in screen space and extends or opens the batch it goes in.
 void Append(State& s, Graphic& g) {
@@ -280,7 +245,7 @@ void UIRenderer::RenderCanvases(const std::vector<Canvas*>& canvases) {
                  static_cast<GLsizeiptr>(s.indices.size() * sizeof(uint32_t)), s.indices.data(),
                  GL_STREAM_DRAW);
     for (const Batch& b : s.batches) {
-        BindTexture(*b.texture);
+        GpuTexture::Bind(*b.texture);
         glUniform1i(s.uMode, b.sdf ? 1 : 0);
         glUniform4fv(s.uOutlineColor, 1, glm::value_ptr(b.outlineColor));
         glUniform1f(s.uOutlineWidth, b.outlineWidth);
