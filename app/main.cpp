@@ -23,6 +23,7 @@
 #include "engine/render/DemoScene.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "game/flow/GameReport.h"
 
 using namespace Engine;
 
@@ -113,6 +114,11 @@ int main(int argc, char** argv) {
             if (!window.SaveScreenshot(opt.screenshot, error)) return Fail(error, 1);
         }
         if (window.isOpen()) window.Present();
+    }
+    // The summary describes the game as the last frame left it, before anything is torn down.
+    if (!opt.report.empty()) {
+        std::string error;
+        if (!Dustdash::GameReport::Write(opt.report, &error)) return Fail(error, 1);
     }
     if (InputRecorder::isRecording()) {
         std::string error;
