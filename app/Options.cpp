@@ -15,7 +15,8 @@ bool ParseWindow(const std::string& text, int& w, int& h) {
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
         return ec == std::errc() && p == s.data() + s.size() && out >= 64 && out <= 8192;
     };
-    return num(std::string_view(text).substr(0, x), w) && num(std::string_view(text).substr(x + 1), h);
+    return num(std::string_view(text).substr(0, x), w) &&
+           num(std::string_view(text).substr(x + 1), h);
 }
 
 }  // namespace
@@ -61,8 +62,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!(o.fixedDt > 0 && o.fixedDt <= 1.0) || !std::isfinite(o.fixedDt))
                 result.error = "--fixed-dt wants seconds between 0 and 1";
         }
-        if (r.count("window") && !ParseWindow(r["window"].as<std::string>(), o.windowWidth, o.windowHeight))
-            result.error = "--window wants WIDTHxHEIGHT, each 64 to 8192 pixels (for example 540x960)";
+        if (r.count("window") &&
+            !ParseWindow(r["window"].as<std::string>(), o.windowWidth, o.windowHeight))
+            result.error =
+                "--window wants WIDTHxHEIGHT, each 64 to 8192 pixels (for example 540x960)";
         if (r.count("screenshot")) o.screenshot = r["screenshot"].as<std::string>();
         if (r.count("data-dir")) o.dataDir = r["data-dir"].as<std::string>();
         if (r.count("assets")) o.assetsDir = r["assets"].as<std::string>();
@@ -77,7 +80,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         result.error = e.what();
     }
     if (result.error.empty() && !o.screenshot.empty() && o.headless)
-        result.error = "--screenshot needs a window: drop --headless (SDL_VIDEODRIVER=offscreen works without a display)";
+        result.error =
+            "--screenshot needs a window: drop --headless (SDL_VIDEODRIVER=offscreen works without "
+            "a display)";
     return result;
 }
 

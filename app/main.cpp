@@ -37,7 +37,8 @@ int Fail(const std::string& message, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto parsed = Dustdash::App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const auto parsed =
+        Dustdash::App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)", 2);
     const auto& opt = parsed.options;
     if (opt.help) {
@@ -45,12 +46,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    Application::SetAssetsRoot(opt.assetsDir.empty() ? Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS)
-                                                     : opt.assetsDir);
+    Application::SetAssetsRoot(opt.assetsDir.empty()
+                                   ? Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS)
+                                   : opt.assetsDir);
     if (!opt.dataDir.empty()) Application::SetPersistentDataPath(opt.dataDir);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
-        std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s", Application::assetsRoot().c_str());
+        std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s",
+                    Application::assetsRoot().c_str());
         return errors == 0 ? 0 : 1;
     }
     // A broken touch script is refused before the game starts.

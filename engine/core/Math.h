@@ -34,13 +34,21 @@ inline const Vector3 Right{1, 0, 0};
 inline const Vector3 Up{0, 1, 0};
 inline const Quaternion Identity{1, 0, 0, 0};
 
-inline float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 // Euler angles in degrees, applied z, then x, then y (the designers' convention).
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3{x, y, z});
+}
 // Inverse of Euler: angles in degrees, each in [0, 360).
 Vector3 EulerAngles(const Quaternion& q);
 // Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible;

@@ -11,9 +11,9 @@ struct PointerInput {
     enum class Source { Touch, Mouse, Pen };
     Kind kind = Kind::Down;
     Source source = Source::Touch;
-    int64_t id = 0;         // finger id for touches; 0 for the mouse and the pen
-    float x = 0, y = 0;     // window pixels, origin bottom-left
-    bool synthetic = false; // a mouse event SDL made up from a real touch
+    int64_t id = 0;          // finger id for touches; 0 for the mouse and the pen
+    float x = 0, y = 0;      // window pixels, origin bottom-left
+    bool synthetic = false;  // a mouse event SDL made up from a real touch
 };
 
 class PlatformEvents {

@@ -163,7 +163,6 @@ bool Init(State& s) {
     return true;
 }
 
-
 // Appends a graphic's mesh in screen space and extends or opens the batch it goes in.
 void Append(State& s, Graphic& g) {
     const VertexHelper& mesh = g.mesh();

@@ -20,9 +20,17 @@ TEST(Options, GoodCommandLines) {
 
 TEST(Options, BadCommandLinesGiveOneLine) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},         {"--frames", "abc"},  {"--frames", "0"},     {"--fixed-dt", "-1"},
-        {"--window", "540"}, {"--window", "0x10"}, {"--window", "axb"},   {"--seed", "x"},
-        {"stray"},           {"--frames"},         {"--headless", "--screenshot", "a.png"},
+        {"--bogus"},
+        {"--frames", "abc"},
+        {"--frames", "0"},
+        {"--fixed-dt", "-1"},
+        {"--window", "540"},
+        {"--window", "0x10"},
+        {"--window", "axb"},
+        {"--seed", "x"},
+        {"stray"},
+        {"--frames"},
+        {"--headless", "--screenshot", "a.png"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);
