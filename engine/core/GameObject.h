@@ -37,7 +37,9 @@ public:
         return raw;
     }
     // Takes a component made elsewhere (the asset loader builds them by type name).
-    Component* AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+    Component* AddComponent(std::unique_ptr<Component> component) {
+        return Attach(std::move(component));
+    }
 
     template <class T>
     T* GetComponent() const {
@@ -102,6 +104,7 @@ private:
     bool _building = false;          // lifecycle held back until its tree is complete
     bool _destroyScheduled = false;  // in the end-of-frame free list
     bool _hasDeadComponents = false;
+    bool _freeCollected = false;  // already in this pass's free list
     std::unique_ptr<Subject<Unit>> _fixedStream;
     std::unique_ptr<Subject<Unit>> _lateStream;
 };

@@ -35,7 +35,9 @@ Runtime::~Runtime() {
 
 // --- frame ------------------------------------------------------------------------------
 
-void Runtime::ResetClock() { _clockStarted = false; }
+void Runtime::ResetClock() {
+    _clockStarted = false;
+}
 
 void Runtime::Tick() {
     double dt;
@@ -86,7 +88,8 @@ void Runtime::Tick() {
     ForEachUpdating([](Script* s) { s->LateUpdate(); });
     for (size_t i = 0, n = _streamObjects.size(); i < n; ++i) {
         GameObject* go = _streamObjects[i];
-        if (go && go->IsAlive() && go->_activeInHierarchy && go->_lateStream) go->_lateStream->OnNext(unit);
+        if (go && go->IsAlive() && go->_activeInHierarchy && go->_lateStream)
+            go->_lateStream->OnNext(unit);
     }
     RunHooks(Phase::LateUpdate);
 
@@ -96,7 +99,8 @@ void Runtime::Tick() {
     RunHooks(Phase::EndOfFrame);
     if (_updatingDirty) {
         std::erase(_updating, nullptr);
-        for (size_t i = 0; i < _updating.size(); ++i) _updating[i]->_updateSlot = static_cast<int>(i);
+        for (size_t i = 0; i < _updating.size(); ++i)
+            _updating[i]->_updateSlot = static_cast<int>(i);
         _updatingDirty = false;
     }
 }
@@ -110,7 +114,8 @@ void Runtime::FixedStep() {
     ForEachUpdating([](Script* s) { s->FixedUpdate(); });
     for (size_t i = 0, n = _streamObjects.size(); i < n; ++i) {
         GameObject* go = _streamObjects[i];
-        if (go && go->IsAlive() && go->_activeInHierarchy && go->_fixedStream) go->_fixedStream->OnNext(unit);
+        if (go && go->IsAlive() && go->_activeInHierarchy && go->_fixedStream)
+            go->_fixedStream->OnNext(unit);
     }
     RunHooks(Phase::PhysicsStep);
     _routines.ResumeFixedStep(_fixedSteps);
@@ -208,7 +213,9 @@ GameObject* Runtime::Find(std::string_view name) const {
     return nullptr;
 }
 
-void Runtime::BeginBuild() { ++_buildDepth; }
+void Runtime::BeginBuild() {
+    ++_buildDepth;
+}
 
 void Runtime::EndBuild() {
     if (_buildDepth <= 0) return;
@@ -231,7 +238,8 @@ void Runtime::ActivateComponent(Component* c) {
         c->_awakeDelivered = true;
         c->Awake();
     }
-    if (!c->IsAlive() || !c->_gameObject->_activeInHierarchy || !c->_enabled || c->_enableDelivered) return;
+    if (!c->IsAlive() || !c->_gameObject->_activeInHierarchy || !c->_enabled || c->_enableDelivered)
+        return;
     c->_enableDelivered = true;
     if (auto* s = dynamic_cast<Script*>(c)) {
         s->_updateSlot = static_cast<int>(_updating.size());
@@ -262,7 +270,9 @@ void Runtime::DeactivateComponent(Component* c) {
     c->OnDisable();
 }
 
-void Runtime::RegisterStreams(GameObject* go) { _streamObjects.push_back(go); }
+void Runtime::RegisterStreams(GameObject* go) {
+    _streamObjects.push_back(go);
+}
 
 void Runtime::CollectTree(GameObject* go, std::vector<GameObject*>& out) {
     std::vector<GameObject*> stack{go};
@@ -283,7 +293,8 @@ void Runtime::ScheduleDestroy(GameObject* go) {
     // OnDisable now, while everything is still reachable; then every reference goes null.
     for (GameObject* g : tree) {
         if (!g->_activeInHierarchy || g->_building) continue;
-        for (size_t i = 0; i < g->_components.size(); ++i) DeactivateComponent(g->_components[i].get());
+        for (size_t i = 0; i < g->_components.size(); ++i)
+            DeactivateComponent(g->_components[i].get());
     }
     for (GameObject* g : tree) {
         g->MarkDead();
@@ -311,6 +322,7 @@ void Runtime::ProcessDestroyQueue() {
                 c->_awakeDelivered = false;
                 c->OnDestroy();
             }
+            if (!owner->_hasDeadComponents) _deadComponentOwners.push_back(owner);
             owner->_hasDeadComponents = true;
         }
         auto queue = std::move(_destroyQueue);
@@ -319,7 +331,8 @@ void Runtime::ProcessDestroyQueue() {
             std::vector<GameObject*> tree;
             CollectTree(root, tree);
             for (GameObject* g : tree) {
-                if (std::find(toFree.begin(), toFree.end(), g) != toFree.end()) continue;
+                if (g->_freeCollected) continue;
+                g->_freeCollected = true;
                 toFree.push_back(g);
                 for (size_t i = 0; i < g->_components.size(); ++i) {
                     Component* c = g->_components[i].get();
@@ -333,8 +346,9 @@ void Runtime::ProcessDestroyQueue() {
             }
         }
     }
-    for (auto& go : _objects)
-        if (go && go->_hasDeadComponents && !go->_destroyScheduled) go->RemoveDeadComponents();
+    for (GameObject* go : _deadComponentOwners)
+        if (!go->_destroyScheduled) go->RemoveDeadComponents();
+    _deadComponentOwners.clear();
     if (toFree.empty()) return;
     for (GameObject* g : toFree) {
         Transform* p = g->_transform->_parent;
@@ -342,7 +356,8 @@ void Runtime::ProcessDestroyQueue() {
     }
     std::erase_if(_streamObjects, [](GameObject* g) { return g->_destroyScheduled; });
     std::erase_if(_pendingStart, [](Script* s) { return s->gameObject()->_destroyScheduled; });
-    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& g) { return g->_destroyScheduled; });
+    std::erase_if(_objects,
+                  [](const std::unique_ptr<GameObject>& g) { return g->_destroyScheduled; });
 }
 
 void Runtime::DestroyNow(GameObject* go) {
@@ -411,9 +426,17 @@ void Runtime::DoSceneLoad(int index) {
 void SceneManager::SetBuildEntry(int buildIndex, std::string name, Builder builder) {
     Runtime::Get()->SetBuildEntry(buildIndex, std::move(name), std::move(builder));
 }
-int SceneManager::sceneCountInBuildSettings() { return Runtime::Get()->buildEntryCount(); }
-void SceneManager::LoadScene(int buildIndex) { Runtime::Get()->RequestSceneLoad(buildIndex); }
-Scene SceneManager::GetActiveScene() { return Runtime::Get()->activeScene(); }
-int SceneManager::loadCount() { return Runtime::Get()->sceneLoads(); }
+int SceneManager::sceneCountInBuildSettings() {
+    return Runtime::Get()->buildEntryCount();
+}
+void SceneManager::LoadScene(int buildIndex) {
+    Runtime::Get()->RequestSceneLoad(buildIndex);
+}
+Scene SceneManager::GetActiveScene() {
+    return Runtime::Get()->activeScene();
+}
+int SceneManager::loadCount() {
+    return Runtime::Get()->sceneLoads();
+}
 
 }  // namespace Engine

@@ -79,7 +79,8 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& go : _objects)
-            if (go && go->IsAlive() && (includeInactive || go->activeInHierarchy())) go->GetComponents(out);
+            if (go && go->IsAlive() && (includeInactive || go->activeInHierarchy()))
+                go->GetComponents(out);
         return out;
     }
     GameObject* Find(std::string_view name) const;  // first active object of that name
@@ -134,6 +135,7 @@ private:
     std::vector<GameObject*> _streamObjects;
     std::vector<GameObject*> _destroyQueue;
     std::vector<Component*> _componentDestroyQueue;
+    std::vector<GameObject*> _deadComponentOwners;  // objects that lost a component this frame
     std::map<Phase, std::vector<std::shared_ptr<Hook>>> _hooks;
     HookId _nextHook = 1;
     int _buildDepth = 0;
