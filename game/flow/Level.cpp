@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "game/flow/GameInputAction.h"
@@ -50,15 +51,28 @@ void Level::OnDestroy() {
     _gameInput.reset();
 }
 
+namespace {
+void ReportUnset(const Engine::GameObject* level, const char* field) {
+    Engine::Log::Error("Level {}: \"{}\" is not set", level->name(), field);
+}
+}  // namespace
+
 void Level::Init(GameModel& model) {
     for (const auto& floor : _canvases) {
         if (!floor) continue;
         floor->Init();
         onRewardEarned.SubscribeTo(floor->onRewardEarned);
     }
-    _collector->Init(*this);
-    _vacbot->Init(*this);
-    _vacbot->Bind(model.Vacbot());
+    if (_collector)
+        _collector->Init(*this);
+    else
+        ReportUnset(gameObject(), "_collector");
+    if (_vacbot) {
+        _vacbot->Init(*this);
+        _vacbot->Bind(model.Vacbot());
+    } else {
+        ReportUnset(gameObject(), "_vacbot");
+    }
     for (const auto& enemy : _enemies)
         if (enemy) enemy->Bind(model.Vacbot());
 }
@@ -88,10 +102,14 @@ VacbotPlayer* Level::Vacbot() const {
 }
 
 Engine::Subject<Player*>& Level::VacbotEventTrigger() const {
-    return _vacbotEvent->onTrigger;
+    if (_vacbotEvent) return _vacbotEvent->onTrigger;
+    ReportUnset(gameObject(), "_vacbotEvent");
+    return _unsetTrigger;
 }
 Engine::Subject<Player*>& Level::GoalEventTrigger() const {
-    return _goalEvent->onTrigger;
+    if (_goalEvent) return _goalEvent->onTrigger;
+    ReportUnset(gameObject(), "_goalEvent");
+    return _unsetTrigger;
 }
 
 DD_COMPONENT(Level) {

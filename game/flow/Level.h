@@ -73,6 +73,9 @@ private:
     std::vector<Engine::Ref<Enemy>> _enemies;
     Engine::Ref<Player> _activePlayer;
     std::unique_ptr<Input::GameInputAction> _gameInput;
+    // Stands in for a trigger volume the designers left unset: it never fires, so the game
+    // waits in that phase instead of crashing.
+    mutable Engine::Subject<Player*> _unsetTrigger;
     DD_FIELDS(Level)
 };
 

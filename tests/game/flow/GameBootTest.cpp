@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PlatformEvents.h"
@@ -22,6 +23,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/PlayerEventTrigger.h"
 #include "game/flow/ServiceLocator.h"
+#include "game/flow/State.h"
 #include "game/objects/BatteryFactory.h"
 #include "game/objects/DirtyFloor.h"
 #include "game/players/CollectorPlayer.h"
@@ -248,4 +250,68 @@ TEST_F(GameBootTest, BadParameterAssetNamesTheFileAndField) {
         EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.field), std::string::npos) << error;
     }
+}
+
+TEST_F(GameBootTest, UnreadableSaveStartsFromTheNewGameRecord) {
+    WriteSave("{\"money\":");
+    Engine::LogCapture log;
+    GameManager* manager = Boot();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->Model()->levelIndex, 0);
+    EXPECT_EQ(manager->Model()->Money().Value(), 0);
+    EXPECT_NE(manager->CurrentLevel(), nullptr);
+    EXPECT_TRUE(log.Contains(SaveFile().string()));
+    EXPECT_TRUE(fs::exists(SaveFile().string() + ".bad"));
+}
+
+TEST_F(GameBootTest, LevelWithoutPlayersOrVolumesNamesThemInsteadOfCrashing) {
+    auto* go = Engine::GameObject::Create("Bare");
+    Level* level = go->AddComponent<Level>();
+    GameModel model(GameData{});
+    Engine::LogCapture log;
+    level->Init(model);
+    bool fired = false;
+    level->VacbotEventTrigger().Subscribe([&](Player*) { fired = true; });
+    level->GoalEventTrigger().Subscribe([&](Player*) { fired = true; });
+    for (const char* field : {"_collector", "_vacbot", "_vacbotEvent", "_goalEvent"})
+        EXPECT_TRUE(log.Contains(std::string("\"") + field + "\" is not set")) << field;
+    EXPECT_FALSE(fired);
+}
+
+namespace {
+// Records its entries and exits in the machine's shared log; may hand over on entry.
+class LoggedState : public Util::Pattern::State<GameManager> {
+public:
+    LoggedState(GameManager& m, std::vector<std::string>& log, std::string name)
+        : State(m), _log(log), _name(std::move(name)) {}
+    void OnEnterState() override {
+        _log.push_back("enter " + _name);
+        if (next) MoveToNextState(std::move(next));
+    }
+    void OnExitState() override { _log.push_back("exit " + _name); }
+    std::shared_ptr<Util::Pattern::IState<GameManager>> next;
+
+private:
+    std::vector<std::string>& _log;
+    std::string _name;
+};
+}  // namespace
+
+TEST_F(GameBootTest, GameManagerExitsRecordsThenEntersAndChainsWithinOneCall) {
+    auto* manager = Engine::GameObject::Create("Manager")->AddComponent<GameManager>();
+    std::vector<std::string> log;
+    auto a = std::make_shared<LoggedState>(*manager, log, "a");
+    auto b = std::make_shared<LoggedState>(*manager, log, "b");
+    auto c = std::make_shared<LoggedState>(*manager, log, "c");
+    b->next = c;
+    manager->SetState(a);
+    manager->SetState(a);
+    manager->SetState(nullptr);
+    EXPECT_EQ(manager->CurrentState(), nullptr);
+    std::weak_ptr<LoggedState> watchB = b;
+    manager->SetState(std::move(b));
+    EXPECT_EQ(manager->CurrentState(), c.get());
+    EXPECT_TRUE(watchB.expired());
+    EXPECT_EQ(log, (std::vector<std::string>{"enter a", "exit a", "enter a", "exit a", "enter b",
+                                             "exit b", "enter c"}));
 }
