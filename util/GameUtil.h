@@ -27,12 +27,18 @@ public:
     // Counter-clockwise by `degrees`.
     static Engine::Vector2 GetRotated(const Engine::Vector2& v, float degrees);
 
-    // A uniformly drawn element; the sequence must not be empty.
+    // A uniformly drawn element; the sequence must not be empty. Arrays and vectors are
+    // indexed in place, so a pick made every frame allocates nothing.
     template <class Sequence>
     static auto GetRandom(const Sequence& values) {
         using T = std::decay_t<decltype(*std::begin(values))>;
-        std::vector<T> list(std::begin(values), std::end(values));
-        return list[Engine::Random::Range(0, static_cast<int>(list.size()))];
+        if constexpr (std::random_access_iterator<decltype(std::begin(values))>) {
+            const auto count = static_cast<int>(std::end(values) - std::begin(values));
+            return T(std::begin(values)[Engine::Random::Range(0, count)]);
+        } else {
+            std::vector<T> list(std::begin(values), std::end(values));
+            return list[Engine::Random::Range(0, static_cast<int>(list.size()))];
+        }
     }
 
     // Up to two decimals; divides by 1000 only while the quotient stays above 100

@@ -1,4 +1,5 @@
 // Layer masks, hierarchy layers, rotation, random picks and the money texts.
+#include <list>
 #include <set>
 #include <vector>
 
@@ -83,4 +84,8 @@ TEST_F(GameUtilScene, RandomPickCoversTheSequence) {
     EXPECT_EQ(seen, (std::set<int>{3, 5, 7}));
     const int one[] = {42};
     EXPECT_EQ(GameUtil::GetRandom(one), 42);
+    const std::list<int> linked{1, 2};  // a sequence without indexing
+    std::set<int> fromList;
+    for (int i = 0; i < 100; ++i) fromList.insert(GameUtil::GetRandom(linked));
+    EXPECT_EQ(fromList, (std::set<int>{1, 2}));
 }

@@ -169,6 +169,10 @@ TEST_F(SaveDataTest, BadFileIsLoggedAndKeptAsideForRecovery) {
                          "{\"money\":\"lots\"}",
                          "{\"level\":3.5}",
                          "{\"money\":3000000000}",
+                         "null",
+                         "42",
+                         "\"text\"",
+                         "{\"money\":1}{\"level\":2}",
                          ""};
     for (const char* text : bad) {
         Write(text);
