@@ -31,6 +31,19 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
         return false;
     }
     _ownsVideo = true;
+    // Without a display SDL falls back to its offscreen driver by itself: a game nobody can
+    // see. That driver is for screenshots and tests, so it has to be asked for by name.
+    if (const char* chosen = SDL_GetCurrentVideoDriver();
+        chosen && (std::strcmp(chosen, "offscreen") == 0 || std::strcmp(chosen, "dummy") == 0)) {
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (!asked || SDL_strcasecmp(asked, chosen) != 0) {
+            error =
+                "no display found: run from a desktop session, set SDL_VIDEODRIVER=offscreen for "
+                "screenshots without a display, or use --headless";
+            Close();
+            return false;
+        }
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
