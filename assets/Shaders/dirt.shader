@@ -55,6 +55,26 @@ float Dirt_Fbm(vec2 p) {
     return n / 0.9375;
 }
 
+// Round, anti-aliased specks: one at a random spot in each cell, most cells empty.
+float Dirt_Specks(vec2 p) {
+    vec2 cell = floor(p);
+    float h = Dirt_Hash(cell);
+    vec2 centre = cell + 0.25 + 0.5 * vec2(h, Dirt_Hash(cell + 7.1));
+    float r = mix(0.08, 0.2, Dirt_Hash(cell + 3.3));
+    float d = length(p - centre);
+    float aa = max(fwidth(d), 1e-4);
+    return step(0.8, h) * (1.0 - smoothstep(r - aa, r + aa, d));
+}
+
+// The paint mask blurred over about two texels: a soft trace whatever the mask's size.
+float Dirt_Mask(vec2 uv) {
+    vec2 o = 0.75 / vec2(textureSize(_PaintMask, 0));
+    return 0.25 * (texture(_PaintMask, uv + vec2(o.x, o.y)).a +
+                   texture(_PaintMask, uv + vec2(-o.x, o.y)).a +
+                   texture(_PaintMask, uv + vec2(o.x, -o.y)).a +
+                   texture(_PaintMask, uv + vec2(-o.x, -o.y)).a);
+}
+
 void main() {
     vec4 tint = _BaseColor.a > 0.0 ? _BaseColor : vec4(1.0);
     vec3 clean = tint.rgb * texture(ColorTexture, v_UV).rgb;
@@ -63,23 +83,28 @@ void main() {
     float scale = _DirtScale > 0.0 ? _DirtScale : 1.2;
     vec2 p = v_WorldPos.xz * scale;
     float n = Dirt_Fbm(p);
-    vec3 dirt = _DirtColor.a > 0.0 ? _DirtColor.rgb : vec3(0.40, 0.31, 0.22);
+    vec3 dirt = _DirtColor.a > 0.0 ? _DirtColor.rgb : vec3(0.46, 0.35, 0.24);
     // Grime follows the floor's brightness, so it reads as dirt on dark and light floors alike.
-    dirt *= 0.6 + 0.5 * dot(clean, vec3(0.3, 0.59, 0.11));
-    vec3 grime = mix(clean * 0.35, dirt, 0.55 + 0.35 * n);
+    dirt *= 0.65 + 0.5 * dot(clean, vec3(0.3, 0.59, 0.11));
+    // A film over the floor: thin in places, so the floor's own pattern shows faintly.
+    float film = 0.62 + 0.33 * smoothstep(0.3, 0.75, n);
+    vec3 grime = mix(clean * 0.55, dirt, film);
     // Darker stains and fine specks break up the sheet.
     float stain = smoothstep(0.5, 0.8, Dirt_Noise(p * 0.37 + vec2(5.0, 1.0)));
-    grime = mix(grime, dirt * 0.55, stain * 0.6);
-    float speck = step(0.94, Dirt_Hash(floor(v_WorldPos.xz * 22.0)));
-    grime *= 1.0 - 0.35 * speck;
+    grime = mix(grime, dirt * 0.62, stain * 0.55);
+    grime *= 1.0 - 0.3 * Dirt_Specks(v_WorldPos.xz * 7.0);
 
-    // The brush's trace: ragged where the grime is thick, soft across about a texel or two.
-    float m = texture(_PaintMask, v_UV).a;
-    float cleaned = smoothstep(0.3, 0.7, m + (n - 0.5) * 0.3);
+    // The brush's trace: a little ragged where the grime is thick, soft across its edge.
+    float m = Dirt_Mask(v_UV);
+    float edge = m + (n - 0.5) * 0.18;
+    float cleaned = smoothstep(0.32, 0.68, edge);
+    // Grime pushed aside darkens a thin rim just outside the trace.
+    float rim = smoothstep(0.05, 0.3, edge) * (1.0 - cleaned);
+    grime *= 1.0 - 0.22 * rim;
     vec3 albedo = mix(grime, clean, cleaned);
     vec3 c = DD_Lit(albedo, v_Normal, v_WorldPos);
     // A faint wet sheen just inside the cleaned edge.
-    c += vec3(0.06) * cleaned * (1.0 - cleaned) * 4.0;
+    c += vec3(0.07) * cleaned * (1.0 - cleaned) * 4.0;
 #ifdef _EMISSION
     c += _EmissionColor.rgb;
 #endif

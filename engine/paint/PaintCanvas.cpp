@@ -2,6 +2,7 @@
 #include "engine/paint/PaintCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -69,7 +70,8 @@ PaintRect PaintCanvas::PaintAt(const Brush& brush, const Vector2& uv) {
 }
 
 float PaintCanvas::PaintedAmount(const Vector2& uv) const {
-    if (!_mask) return 0.f;
+    // A NaN coordinate would make the texel index below undefined.
+    if (!_mask || !std::isfinite(uv.x) || !std::isfinite(uv.y)) return 0.f;
     const int x = std::clamp(static_cast<int>(uv.x * _mask->width()), 0, _mask->width() - 1);
     const int y = std::clamp(static_cast<int>(uv.y * _mask->height()), 0, _mask->height() - 1);
     return _mask->pixels()[(static_cast<size_t>(y) * _mask->width() + x) * 4 + 3] / 255.f;

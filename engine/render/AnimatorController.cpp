@@ -75,9 +75,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
             const std::string at = fmt::format("transitions[{}]", i);
             if (!tj.is_object()) return fail(at, "an object");
             Transition t;
-            const auto from = tj.value("from", std::string("Any"));
+            // Checked before reading: a "from" of another type would make value() throw.
             if (tj.contains("from") && !tj["from"].is_string())
                 return fail(at + ".from", "a state name or \"Any\"");
+            const auto from = tj.value("from", std::string("Any"));
             t.from = from == "Any" ? -1 : c->FindState(from);
             if (from != "Any" && t.from < 0) return fail(at + ".from", "a state name or \"Any\"");
             if (!tj.contains("to") || !tj["to"].is_string() ||

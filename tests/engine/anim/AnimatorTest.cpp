@@ -126,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "after the previous key's"},
         BadController{
             R"({"states": [{"name": "A"}], "transitions": [{"trigger": "x", "to": "Z"}]})",
-            "Animations/Bad: transitions[0].to: expected the name of a state"}));
+            "Animations/Bad: transitions[0].to: expected the name of a state"},
+        BadController{R"({"states": [{"name": "A"}], "transitions": [{"from": 3, "trigger": "x",
+                         "to": "A"}]})",
+                      "Animations/Bad: transitions[0].from: expected a state name or \"Any\""},
+        BadController{R"({"states": [{"name": "A", "speed": "fast"}]})",
+                      "Animations/Bad: states[0].speed: expected a number"}));
 
 }  // namespace
