@@ -165,6 +165,9 @@ bool Init(State& s) {
 
 // Appends a graphic's mesh in screen space and extends or opens the batch it goes in.
 void Append(State& s, Graphic& g) {
+    // A fully transparent graphic is a hit area only (a full-screen touch receiver, say):
+    // drawing it would cost a screen of blending for nothing.
+    if (g.color().a <= 0.f) return;
     const VertexHelper& mesh = g.mesh();
     if (mesh.currentIndexCount() == 0) return;
     const Texture* tex = g.mainTexture();

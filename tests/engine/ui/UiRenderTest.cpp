@@ -7,6 +7,8 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderer.h"
 #include "UiTestScene.h"
@@ -67,6 +69,23 @@ TEST_F(UiRenderTest, ImagesDrawOverTheSceneInHierarchyOrder) {
     EXPECT_TRUE(Near(Pixel(160, 240), Color(0, 1, 0, 1)));  // green, drawn later, on top
     EXPECT_TRUE(Near(Pixel(10, 10), kSky));
     EXPECT_EQ(UIRenderer::drawCallsLastFrame(), 1);  // one texture, one batch
+}
+
+TEST_F(UiRenderTest, ATransparentImageTakesPointersButDrawsNothing) {
+    Box({0, 0}, {400, 400})->gameObject()->AddComponent<Image>()->SetColor({1, 0, 0, 1});
+    auto* cover = Box({0, 0}, {1080, 1920})->gameObject()->AddComponent<Image>();
+    cover->SetColor({1, 1, 1, 0});
+    canvas->gameObject()->AddComponent<GraphicRaycaster>();
+    Frames(1);
+    Grab();
+    EXPECT_TRUE(Near(Pixel(135, 240), Color(1, 0, 0, 1)));
+    EXPECT_EQ(UIRenderer::verticesLastFrame(), 4) << "only the red quad is drawn";
+    PointerEventData data;
+    data.SetPosition({135, 240});
+    std::vector<RaycastResult> hits;
+    EventSystem::RaycastAll(data, hits);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().gameObject.get(), cover->gameObject());
 }
 
 TEST_F(UiRenderTest, TextDrawsGlyphsInsideItsRect) {
