@@ -56,12 +56,9 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 }
 
 void AudioSource::SetLoop(bool loop) {
-    if (_playing && !_source) {
-        // The position so far stands; past the end a non-looping sound has already ended.
-        _anchorPosition = NullPosition();
-        _anchorClock = AudioSystem::clock();
-        _playing = isPlaying();
-    }
+    // The position within the current round stands, so a loop turned off plays that round
+    // to its end; past the end a non-looping sound has already ended.
+    Anchor();
     _loop = loop;
     if (_source) alSourcei(_source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
@@ -161,6 +158,9 @@ void AudioSource::SetTime(float seconds) {
         alSourcef(_source, AL_SEC_OFFSET, static_cast<ALfloat>(at));
         return;
     }
+    // A sound that has already run out stays ended, as a stopped one does.
+    Anchor();
+    if (!_playing) return;
     _anchorPosition = at;
     _anchorClock = AudioSystem::clock();
 }

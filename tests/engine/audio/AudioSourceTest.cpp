@@ -168,3 +168,23 @@ TEST_F(AudioSourceTest, PlaysOnAnOpenALDevice) {
 }
 
 }  // namespace
+
+TEST_F(AudioSourceTest, NullDeviceSeeksAndUnloopsWithoutReviving) {
+    AudioSource* source = MakeSource(false, 1.f);
+    source->Play();
+    Frames(6);
+    source->SetTime(0.8f);
+    EXPECT_NEAR(source->time(), 0.8f, 1e-4);
+    Frames(15);  // 0.25 s: past the end
+    EXPECT_FALSE(source->isPlaying());
+    source->SetTime(0.2f);  // seeking an ended sound does not start it again
+    EXPECT_FALSE(source->isPlaying());
+
+    AudioSource* looping = MakeSource(true, 1.f);
+    looping->Play();
+    Frames(90);  // 1.5 s: half-way through the second round
+    looping->SetLoop(false);
+    EXPECT_NEAR(looping->time(), 0.5f, 1e-4);
+    Frames(36);
+    EXPECT_FALSE(looping->isPlaying());
+}
