@@ -298,7 +298,11 @@ void Runtime::ScheduleDestroy(GameObject* go) {
     }
     for (GameObject* g : tree) {
         g->MarkDead();
-        for (auto& c : g->_components) c->MarkDead();
+        for (auto& c : g->_components) {
+            c->MarkDead();
+            // A disabled script keeps its routines, so deactivation may not have ended them.
+            if (auto* s = dynamic_cast<Script*>(c.get())) _routines.StopAll(s);
+        }
     }
     _destroyQueue.push_back(go);
 }
@@ -307,10 +311,12 @@ void Runtime::ScheduleDestroy(Component* c) {
     if (!c->IsAlive()) return;
     DeactivateComponent(c);
     c->MarkDead();
+    if (auto* s = dynamic_cast<Script*>(c)) _routines.StopAll(s);
     _componentDestroyQueue.push_back(c);
 }
 
 void Runtime::ProcessDestroyQueue() {
+    _processingDestroys = true;
     std::vector<GameObject*> toFree;
     while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
         auto comps = std::move(_componentDestroyQueue);
@@ -346,6 +352,10 @@ void Runtime::ProcessDestroyQueue() {
             }
         }
     }
+    _processingDestroys = false;
+    if (toFree.empty() && _deadComponentOwners.empty()) return;
+    // A script added and destroyed before its first frame is still waiting for Start.
+    std::erase_if(_pendingStart, [](Script* s) { return !s->IsAlive(); });
     for (GameObject* go : _deadComponentOwners)
         if (!go->_destroyScheduled) go->RemoveDeadComponents();
     _deadComponentOwners.clear();
@@ -355,26 +365,35 @@ void Runtime::ProcessDestroyQueue() {
         if (p && !p->gameObject()->_destroyScheduled) g->_transform->DetachFromParent();
     }
     std::erase_if(_streamObjects, [](GameObject* g) { return g->_destroyScheduled; });
-    std::erase_if(_pendingStart, [](Script* s) { return s->gameObject()->_destroyScheduled; });
     std::erase_if(_objects,
                   [](const std::unique_ptr<GameObject>& g) { return g->_destroyScheduled; });
 }
 
 void Runtime::DestroyNow(GameObject* go) {
     ScheduleDestroy(go);
-    // Free just this tree now; anything else destroyed this frame still waits for its end.
+    // From an OnDestroy of the frame's end, the running pass frees it with the rest.
+    if (_processingDestroys) return;
+    // Free just this tree now; anything else destroyed this frame still waits for its end,
+    // except what lies inside this tree and goes with it.
+    std::vector<GameObject*> tree;
+    CollectTree(go, tree);
+    auto inTree = [&tree](const GameObject* g) {
+        return std::find(tree.begin(), tree.end(), g) != tree.end();
+    };
     auto others = std::move(_destroyQueue);
     auto otherComps = std::move(_componentDestroyQueue);
+    std::erase_if(others, inTree);
+    std::erase_if(otherComps, [&](Component* c) { return inTree(c->_gameObject); });
     _destroyQueue = {go};
     _componentDestroyQueue.clear();
     ProcessDestroyQueue();
     _destroyQueue = std::move(others);
     _componentDestroyQueue = std::move(otherComps);
-    std::erase(_destroyQueue, go);
 }
 
 void Runtime::DestroyNow(Component* c) {
     ScheduleDestroy(c);
+    if (_processingDestroys) return;
     auto others = std::move(_destroyQueue);
     auto otherComps = std::move(_componentDestroyQueue);
     _destroyQueue.clear();

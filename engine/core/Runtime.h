@@ -156,6 +156,7 @@ private:
     Scene _activeScene;
     int _sceneLoads = 0;
     bool _shuttingDown = false;
+    bool _processingDestroys = false;  // the end-of-frame pass is freeing objects
 };
 
 }  // namespace Engine

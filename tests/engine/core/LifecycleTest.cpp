@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,8 @@ TEST_F(Lifecycle, DisabledScriptGetsNoCallsUntilEnabled) {
     EXPECT_TRUE(g_calls.empty());
     p->SetEnabled(true);
     Frames(1);
-    EXPECT_EQ(g_calls, (Calls{"a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (Calls{"a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredButReferencesGoNullAtOnce) {
@@ -239,4 +241,53 @@ TEST_F(Lifecycle, FindObjectOfTypeSkipsInactiveUnlessAsked) {
     go->SetActive(false);
     EXPECT_EQ(runtime->FindObjectOfType<Probe>(), nullptr);
     EXPECT_EQ(runtime->FindObjectOfType<Probe>(true), p);
+}
+
+namespace {
+// Adds a component late in the frame, after this frame's starts have run, and destroys it
+// before the frame ends: it must never be started or touched again.
+class LateAdder : public Script {
+public:
+    bool added = false;
+
+protected:
+    void LateUpdate() override {
+        if (added) return;
+        added = true;
+        Object::Destroy(gameObject()->AddComponent<Probe>("late"));
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, ComponentAddedAndDestroyedInOneFrameNeverStarts) {
+    GameObject::Create("a")->AddComponent<LateAdder>();
+    g_calls.clear();
+    Frames(3);
+    EXPECT_EQ(g_calls, (Calls{"late.Awake", "late.OnEnable", "late.OnDisable", "late.OnDestroy"}));
+}
+
+// Something destroyed at the frame's end and then destroyed at once with its owner must be
+// freed once, and never looked at again.
+TEST_F(Lifecycle, DestroyImmediateOverPendingDestroys) {
+    struct Case {
+        const char* name;
+        bool destroyChild;
+        bool destroyComponent;
+    };
+    for (const Case& c :
+         {Case{"child", true, false}, Case{"component", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = GameObject::Create("parent");
+        auto* own = parent->AddComponent<Probe>("parent");
+        GameObject* child = GameObject::Create("child", parent->transform());
+        child->AddComponent<Probe>("child");
+        g_calls.clear();
+        if (c.destroyChild) Object::Destroy(child);
+        if (c.destroyComponent) Object::Destroy(own);
+        Object::DestroyImmediate(parent);
+        EXPECT_EQ(runtime->objectCount(), 0u);
+        Frames(2);
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "child.OnDestroy"), 1);
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "parent.OnDestroy"), 1);
+    }
 }

@@ -180,3 +180,27 @@ TEST_F(Routines, CannotStartOnAnInactiveObject) {
     EXPECT_TRUE(capture.Contains("inactive"));
     EXPECT_TRUE(host->log.empty());
 }
+
+// A routine ends with its host script however the script goes: alone or with its object,
+// enabled or not. The sanitizer build catches a resumed routine of a freed host.
+TEST_F(Routines, DestroyedHostScriptEndsItsRoutines) {
+    struct Case {
+        const char* name;
+        bool disabled;
+        bool wholeObject;
+    };
+    for (const Case& c :
+         {Case{"script", false, false}, Case{"disabled script", true, false},
+          Case{"object", false, true}, Case{"object of a disabled script", true, true}}) {
+        SCOPED_TRACE(c.name);
+        auto* h = GameObject::Create("h")->AddComponent<Host>();
+        RoutineHandle r = h->StartRoutine(h->Forever());
+        if (c.disabled) h->SetEnabled(false);
+        if (c.wholeObject)
+            Object::Destroy(h->gameObject());
+        else
+            Object::Destroy(h);
+        EXPECT_FALSE(r.IsRunning());
+        Frames(3);
+    }
+}
