@@ -35,6 +35,27 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
+uint32_t ReadBig(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int k = 0; k < bytes; ++k) v = (v << 8) | b[at + static_cast<size_t>(k)];
+    return v;
+}
+
+// stb_truetype trusts the file's table directory; a cut-off file would make it read past the
+// end. The directory and every table it lists must lie within the bytes.
+bool TablesWithinFile(const std::vector<uint8_t>& ttf, int offset) {
+    const size_t size = ttf.size(), start = static_cast<size_t>(offset);
+    if (start + 12 > size) return false;
+    const size_t tables = ReadBig(ttf, start + 4, 2);
+    if (start + 12 + 16 * tables > size) return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t record = start + 12 + 16 * i;
+        const uint64_t at = ReadBig(ttf, record + 8, 4), length = ReadBig(ttf, record + 12, 4);
+        if (at + length > size) return false;
+    }
+    return true;
+}
+
 // What the atlas holds: printable ASCII, Latin-1 and a few signs the game's texts use.
 std::vector<uint32_t> Charset() {
     std::vector<uint32_t> cps;
@@ -69,7 +90,8 @@ std::shared_ptr<Font> Font::FromTtf(std::vector<uint8_t> ttf, std::string_view s
     font->_ttf = std::move(ttf);
     const unsigned char* data = font->_ttf.data();
     const int offset = font->_ttf.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&font->_info->info, data, offset)) {
+    if (offset < 0 || !TablesWithinFile(font->_ttf, offset) ||
+        !stbtt_InitFont(&font->_info->info, data, offset)) {
         error = fmt::format("{}: not a TrueType font", source);
         return nullptr;
     }

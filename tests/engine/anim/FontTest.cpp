@@ -112,6 +112,14 @@ TEST_F(FontTest, UnknownCharactersFallBackAndBadDataIsRefused) {
     std::string error;
     EXPECT_FALSE(Font::FromTtf({1, 2, 3, 4}, "Fonts/Broken", error));
     EXPECT_EQ(error, "Fonts/Broken: not a TrueType font");
+    // A cut-off file: the table directory is there, the tables it names are not.
+    for (size_t keep : {size_t{12}, size_t{200}, s_bytes.size() / 2}) {
+        error.clear();
+        EXPECT_FALSE(Font::FromTtf({s_bytes.begin(), s_bytes.begin() + static_cast<long>(keep)},
+                                   "Fonts/Cut", error))
+            << keep;
+        EXPECT_EQ(error, "Fonts/Cut: not a TrueType font");
+    }
 }
 
 }  // namespace
