@@ -8,18 +8,10 @@
 
 namespace Dustdash {
 
-namespace {
-// What a player hears before it belongs to a level: nothing.
-Engine::Subject<Engine::Vector2>& NoDrags() {
-    static Engine::Subject<Engine::Vector2> none;
-    return none;
-}
-}  // namespace
-
 Engine::IObservable<Engine::Vector2>& Player::OnDrag() const {
     Level* level = _level.get();
     return level ? static_cast<Engine::IObservable<Engine::Vector2>&>(level->onDragSubject)
-                 : NoDrags();
+                 : _noDrags;
 }
 
 void Player::SetBody(Engine::Rigidbody* body) {

@@ -60,6 +60,9 @@ private:
     float _speed = 4.f;
     Engine::Ref<Level> _level;
     std::shared_ptr<PlayerState> _currentState;
+    // What the player hears while it belongs to no level: nothing. Its own, so nothing outlives
+    // the player or leaks from one scene into the next.
+    mutable Engine::Subject<Engine::Vector2> _noDrags;
 
     DD_FIELDS(Player)
 };

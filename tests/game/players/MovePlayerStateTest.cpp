@@ -1,5 +1,8 @@
 // The steering maths of the run: forward each physics step, drags sideways, the clamp.
+#include <cmath>
+
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "PlayerFixture.h"
 #include "engine/core/Screen.h"
@@ -107,6 +110,18 @@ TEST_F(MoveTest, DragsOutsideTheStateAreLost) {
     EXPECT_FLOAT_EQ(p->Body()->position().x, 0.f);
 }
 
+TEST_F(MoveTest, ThePlayersOwnSpeedAndDragScaleAreUsed) {
+    auto* p = MakePlayer<CollectorPlayer>("Collector");
+    p->SetSpeed(6.f);
+    p->SetDeltaXModifier(4.f);
+    p->Init(*level);
+    p->StartMovement();
+    Drag(270.f);  // half the screen: half of 4 units
+    Frames(1);
+    EXPECT_NEAR(p->Body()->position().x, 2.f, 1e-5f);
+    EXPECT_NEAR(p->Body()->position().z, 6.f * 0.02f, 1e-5f);
+}
+
 TEST_F(MoveTest, WiderScreensNeedLongerDrags) {
     Engine::Screen::SetSize(1080, 1920);
     auto* p = Runner();
@@ -132,6 +147,32 @@ TEST_F(MoveTest, ModelTurnsSmoothlyTowardTheHeading) {
     Frames(40);
     EXPECT_NEAR(glm::dot(p->RotationTransform()->forward(), Engine::Math::Forward), 1.f, 1e-3f);
     EXPECT_NEAR(p->RotationTransform()->forward().y, 0.f, 1e-5f);  // never tilts
+}
+
+// The heading's yaw, in degrees, frame by frame after one sideways drag of half a unit. Each frame
+// turns 20 x 0.02 = 40 % of the way toward the direction from the trailing position, which itself
+// closes 40 % of its gap to the body: 80.9 deg is the first target, then 66.9, then 48.9.
+TEST_F(MoveTest, HeadingTurnsPartWayTowardTheTrailedDirectionEachFrame) {
+    auto* p = Runner();
+    p->StartMovement();
+    Drag(Px(0.5f));
+    for (const float expected : {32.364f, 46.176f, 47.282f}) {
+        Frames(1);
+        const Vector3 f = p->RotationTransform()->forward();
+        EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), expected, 0.05f);
+    }
+}
+
+TEST_F(MoveTest, DragsAfterTheRunnerIsGoneReachNothing) {
+    auto* p = Runner();
+    p->StartMovement();
+    Frames(1);
+    Engine::Object::Destroy(p->gameObject());
+    Frames(1);
+    // The level outlives its runner: a drag reaching the freed state is a use after free, which
+    // the sanitizer build reports.
+    Drag(Px(1.f));
+    Frames(2);
 }
 
 }  // namespace
