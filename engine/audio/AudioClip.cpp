@@ -24,6 +24,7 @@ std::shared_ptr<AudioClip> LoadClip(const AssetFile& file, std::string& error) {
     std::string why;
     auto clip = file.extension == ".ogg" ? AudioClip::FromOgg(file.bytes, std::move(name), why)
                                          : AudioClip::FromWav(file.bytes, std::move(name), why);
+    if (!clip && why.empty()) why = "unsupported channel count or sample rate";
     if (!clip) error = fmt::format("{}: {}", file.file, why);
     return clip;
 }
