@@ -2,6 +2,7 @@
 #include <string>
 
 #include "GameSceneFixture.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vcam/VirtualCamera.h"
@@ -39,23 +40,39 @@ TEST_F(GameFlowTest, LevelWaitsBehindTheCollectorUntilTouched) {
     EXPECT_NEAR(Collector()->Body()->position().z, z, 1e-3f);
 }
 
-TEST_F(GameFlowTest, FirstTouchStartsTheRunWithinItsOwnCallback) {
+// A finger, or the mouse through the touch simulation as on a desktop.
+class FirstPress : public GameFlowTest,
+                   public ::testing::WithParamInterface<Engine::PointerInput::Source> {};
+
+TEST_P(FirstPress, StartsTheRunWithinItsOwnCallbackAndADragSteers) {
+    const auto source = GetParam();
     Boot();
-    // Subscribed after the waiting state, so it sees what the touch has done by then.
+    Engine::Screen::SetSize(540, 960);
+    // Subscribed after the waiting state, so it sees what the press has done by then.
     bool running = false, collectorState = false;
     Level()->onTouchStartSubject.Subscribe([&](const Engine::Vector2&) {
         running = GameStateIs<CollectorGameState>();
         collectorState = PlayerStateIs<MovePlayerState>(Collector());
     });
-    Touch(Kind::Down, 270.f, 300.f);
+    Touch(Kind::Down, 270.f, 300.f, source);
     Frames(1);
     EXPECT_TRUE(running);
     EXPECT_TRUE(collectorState);
     EXPECT_EQ(Level()->ActivePlayer(), Collector());
     const float z = Collector()->Body()->position().z;
+    Touch(Kind::Move, 324.f, 300.f, source);  // a tenth of the screen: 0.8 units to the right
     Frames(30);
     EXPECT_GT(Collector()->Body()->position().z, z + 1.5f);  // 4 units a second
+    EXPECT_NEAR(Collector()->Body()->position().x, 0.8f, 1e-3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, FirstPress,
+                         ::testing::Values(Engine::PointerInput::Source::Touch,
+                                           Engine::PointerInput::Source::Mouse),
+                         [](const auto& info) {
+                             return info.param == Engine::PointerInput::Source::Touch ? "Finger"
+                                                                                      : "Mouse";
+                         });
 
 TEST_F(GameFlowTest, SecondTouchChangesNothing) {
     GameManager* manager = Boot();

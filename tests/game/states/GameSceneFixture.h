@@ -68,11 +68,14 @@ protected:
         return p && p->CurrentState() && typeid(*p->CurrentState()) == typeid(S);
     }
 
-    // A finger on the screen, in window pixels from the bottom-left.
-    static void Touch(Engine::PointerInput::Kind kind, float x, float y) {
+    // A finger on the screen (or the mouse, which stands in for one), in window pixels from the
+    // bottom-left.
+    static void Touch(Engine::PointerInput::Kind kind, float x, float y,
+                      Engine::PointerInput::Source source = Engine::PointerInput::Source::Touch) {
         Engine::PointerInput e;
         e.kind = kind;
-        e.id = 7;
+        e.source = source;
+        e.id = source == Engine::PointerInput::Source::Touch ? 7 : 0;
         e.x = x;
         e.y = y;
         Engine::PlatformEvents::Push(e);
