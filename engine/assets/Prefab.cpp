@@ -272,8 +272,10 @@ private:
                     DecodeValue(TypeOfMember<Quaternion>(), &node.rotation, *it, _context, path);
             } else if (it.key() == "scale") {
                 if (it->is_number()) {
-                    node.scale = Vector3(it->get<float>());
-                    node.hasScale = true;
+                    float uniform = 1.f;
+                    node.hasScale =
+                        DecodeValue(TypeOfMember<float>(), &uniform, *it, _context, path);
+                    node.scale = Vector3(uniform);
                 } else {
                     node.hasScale =
                         DecodeValue(TypeOfMember<Vector3>(), &node.scale, *it, _context, path);

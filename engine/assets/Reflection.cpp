@@ -1,6 +1,7 @@
 // The component registry and the JSON codecs of designer fields.
 #include "engine/assets/Reflection.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -53,6 +54,12 @@ bool Expect(bool ok, const json& value, std::string_view expected, DecodeContext
     return ok;
 }
 
+// A JSON number that fits a float (no infinities: they would poison every pose they touch).
+bool FitsFloat(const json& value) {
+    const double d = value.get<double>();
+    return std::isfinite(d) && std::abs(d) <= static_cast<double>(FLT_MAX);
+}
+
 bool ReadFloats(const json& value, float* out, size_t count, std::string_view expected,
                 DecodeContext& context, const std::string& path) {
     if (!value.is_array() || value.size() != count) {
@@ -66,6 +73,11 @@ bool ReadFloats(const json& value, float* out, size_t count, std::string_view ex
         if (!value[i].is_number()) {
             context.Error(path, fmt::format("expected {}, got {} at index {}", expected,
                                             JsonTypeName(value[i]), i));
+            return false;
+        }
+        if (!FitsFloat(value[i])) {
+            context.Error(path, fmt::format("expected {}, got a number out of range at index {}",
+                                            expected, i));
             return false;
         }
         out[i] = value[i].get<float>();
@@ -246,6 +258,10 @@ bool DecodeValue(const TypeInfo& type, void* member, const json& value, DecodeCo
         }
         case FieldKind::Float:
             if (!Expect(value.is_number(), value, "a number", context, path)) return false;
+            if (!FitsFloat(value)) {
+                context.Error(path, "expected a number, got one out of range");
+                return false;
+            }
             *static_cast<float*>(member) = value.get<float>();
             return true;
         case FieldKind::Double:

@@ -39,6 +39,7 @@ std::mutex& loadersMutex() {
 }
 
 using Key = std::pair<std::type_index, std::string>;
+constexpr size_t kMaxNestedLoads = 32;
 
 // Main-thread state.
 struct Cache {
@@ -360,6 +361,12 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
     };
     if (c.loading.count(key)) {
         error = fmt::format("\"{}\" contains itself", path);
+        return fail();
+    }
+    // Each nested load is a level of recursion: a long chain of templates must not overflow
+    // the stack.
+    if (c.loading.size() >= kMaxNestedLoads) {
+        error = fmt::format("\"{}\" is nested more than {} assets deep", path, kMaxNestedLoads);
         return fail();
     }
     LoaderEntry entry;

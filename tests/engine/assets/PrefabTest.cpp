@@ -175,6 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{R"({"nmae": "x"})", "/nmae: ", "unknown key"},
         BrokenFile{R"({"transform": {"position": [1, 2]}})", "/transform/position: ", "[x, y, z]"},
         BrokenFile{R"({"id": "x", "children": [{"id": "x"}]})", "/id: ", "already used"},
+        BrokenFile{R"({"transform": {"scale": 1e39}})", "/transform/scale: ", "out of range"},
+        BrokenFile{R"({"transform": {"scale": "big"}})", "/transform/scale: ", "[x, y, z]"},
+        BrokenFile{R"({"components": [{"type": "Probe", "_size": [1, 1e300]}]})",
+                   "/components/0/_size: ", "out of range at index 1"},
+        BrokenFile{R"({"components": [{"type": "Probe", "enabled": 1}]})",
+                   "/components/0/enabled: ", "expected true or false"},
+        BrokenFile{R"({"components": [5]})", "/components/0: ", "expected a component object"},
+        BrokenFile{R"({"children": [{"template": 5}]})",
+                   "/children/0/template: ", "expected a template's resource path"},
         BrokenFile{R"({"name": )", "", "not valid JSON"},
         BrokenFile{kDeep.c_str(), "", "nested deeper than"}));
 

@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{R"({"_count": 1.5})", "/_count", "expected an integer"},
         BadField{R"({"_count": 9999999999})", "/_count", "out of range"},
         BadField{R"({"_speed": "fast"})", "/_speed", "expected a number, got a string"},
+        BadField{R"({"_speed": -1e39})", "/_speed", "out of range"},
         BadField{R"({"_mood": "Sleepy"})", "/_mood", "\"Calm\", \"Angry\""},
         BadField{R"({"_mood": 2})", "/_mood", "got 2"},
         BadField{R"({"_offset": [1, 2]})", "/_offset", "[x, y, z]"},

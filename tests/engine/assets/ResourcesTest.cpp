@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <unistd.h>
 
@@ -151,6 +152,20 @@ TEST_F(ResourcesTest, ValidatorCountsEveryErrorOfEveryFile) {
     EXPECT_TRUE(log.Contains("Other/Tree.json: /children"));
 }
 
+TEST_F(ResourcesTest, AChainOfTemplatesIsCappedNotOverflowed) {
+    // Chain/0 instances Chain/1, ... Chain/39; the last is plain.
+    for (int i = 0; i < 40; ++i)
+        Write(root / "Chain" / (std::to_string(i) + ".json"),
+              i == 39 ? std::string(R"({"name": "end"})")
+                      : R"({"template": "Chain/)" + std::to_string(i + 1) + "\"}");
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(Resources::Load<Engine::Prefab>("Chain/0"), nullptr);
+        EXPECT_TRUE(log.Contains("nested more than 32 assets deep"));
+    }
+    EXPECT_NE(Resources::Load<Engine::Prefab>("Chain/20"), nullptr);  // 20 deep is fine
+}
+
 struct DataDirCase {
     const char* dataDir;
     const char* xdg;
@@ -158,7 +173,26 @@ struct DataDirCase {
     const char* expected;
 };
 
-class PersistentDataPath : public ::testing::TestWithParam<DataDirCase> {};
+// Puts the environment back, so later tests see the machine's own.
+class PersistentDataPath : public ::testing::TestWithParam<DataDirCase> {
+protected:
+    void SetUp() override {
+        for (const char* name : kVars)
+            if (const char* v = std::getenv(name)) saved[name] = v;
+    }
+    void TearDown() override {
+        for (const char* name : kVars) {
+            auto it = saved.find(name);
+            if (it == saved.end())
+                unsetenv(name);
+            else
+                setenv(name, it->second.c_str(), 1);
+        }
+        Engine::Application::SetPersistentDataPath("");
+    }
+    static constexpr const char* kVars[] = {"DUSTDASH_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+    std::map<std::string, std::string> saved;
+};
 
 TEST_P(PersistentDataPath, FollowsOverridesThenXdgThenHome) {
     auto set = [](const char* name, const char* value) {
