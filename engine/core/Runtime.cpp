@@ -71,7 +71,10 @@ void Runtime::Tick() {
         FixedStep();
         ++steps;
     }
-    if (_accumulator + 1e-9 >= step) _accumulator = std::fmod(_accumulator, step);  // drop backlog
+    // Drop the backlog, keeping what is short of a whole step (fmod would keep almost a whole
+    // step when the backlog is a multiple of it in decimal but not in binary).
+    if (_accumulator + 1e-9 >= step)
+        _accumulator -= step * std::floor((_accumulator + 1e-9) / step);
     if (_accumulator < 0) _accumulator = 0;
     _fixedStepsLastFrame = steps;
 

@@ -29,6 +29,7 @@ TEST_F(Timing, FixedStepsAccumulateAndCarryTheRest) {
         int frames;
         int steps;
         double carry;
+        double physicsStep = 0.02;
     };
     const Case cases[] = {
         {0.05, 1, 2, 0.01},       // two steps, 0.01 left over
@@ -37,17 +38,20 @@ TEST_F(Timing, FixedStepsAccumulateAndCarryTheRest) {
         {0.1, 1, 5, 0.0},         // the longest frame allowed
         {0.5, 1, 5, 0.0},         // a stall is capped at 0.1 s, not replayed
         {1.0 / 60.0, 60, 50, 0},  // one second at 60 fps: 50 physics steps
+        {0.1, 1, 8, 0.0, 0.005},  // at most 8 steps a frame; the backlog is dropped
+        {0.1, 3, 24, 0.0, 0.005},
     };
     for (const Case& c : cases) {
         auto o = DefaultOptions();
         o.fixedFrameTime = c.frame;
+        o.physicsStep = c.physicsStep;
         StartEngine(o);
         auto* counter = GameObject::Create("c")->AddComponent<StepCounter>();
         Frames(c.frames);
         EXPECT_EQ(counter->fixed, c.steps) << "frame " << c.frame << " x" << c.frames;
         EXPECT_NEAR(runtime->accumulator(), c.carry, 1e-6) << "frame " << c.frame;
         if (c.steps) {
-            EXPECT_FLOAT_EQ(counter->fixedDelta, 0.02f);
+            EXPECT_FLOAT_EQ(counter->fixedDelta, static_cast<float>(c.physicsStep));
         }
     }
 }
