@@ -21,6 +21,7 @@
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuGarbage.h"
+#include "engine/render/GpuProgram.h"
 #include "engine/render/GpuTexture.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -35,51 +36,6 @@ namespace {
 
 std::unique_ptr<GLRenderer> s_renderer;
 constexpr int kShadowUnit = 15;
-
-GLuint Compile(GLenum stage, const std::string& src, const std::string& label, std::string& error) {
-    GLuint s = glCreateShader(stage);
-    const char* text = src.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = fmt::format("shader '{}' ({} stage) does not compile: {}", label,
-                            stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const std::string& vs, const std::string& fs, const std::string& label,
-            std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, label, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, label, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = fmt::format("shader '{}' does not link: {}", label, log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 }  // namespace
 
@@ -135,12 +91,13 @@ struct GLRenderer::Impl {
 
     bool Init(std::string& error) {
         generation = GpuGarbage::generation();
-        shadowProgram = Link(BuiltinShaders::ShadowVertex(), BuiltinShaders::ShadowFragment(),
-                             "shadow caster", error);
+        shadowProgram = GpuProgram::Build(BuiltinShaders::ShadowVertex(),
+                                          BuiltinShaders::ShadowFragment(), "shadow caster", error);
         if (!shadowProgram) return false;
         shadowObjectToWorld = glGetUniformLocation(shadowProgram, "u_ObjectToWorld");
         shadowMatrixVP = glGetUniformLocation(shadowProgram, "u_MatrixVP");
-        skyProgram = Link(BuiltinShaders::SkyVertex(), BuiltinShaders::SkyFragment(), "sky", error);
+        skyProgram = GpuProgram::Build(BuiltinShaders::SkyVertex(), BuiltinShaders::SkyFragment(),
+                                       "sky", error);
         if (!skyProgram) return false;
         skyInverseVP = glGetUniformLocation(skyProgram, "u_InverseViewProjection");
         skyTop = glGetUniformLocation(skyProgram, "u_SkyTop");
@@ -195,8 +152,9 @@ struct GLRenderer::Impl {
         p->shader = shader.get();
         p->keepAlive = shader;
         std::string error;
-        p->id = Link(BuiltinShaders::VertexStage(*shader, mask),
-                     BuiltinShaders::FragmentStage(*shader, mask), shader->name(), error);
+        p->id =
+            GpuProgram::Build(BuiltinShaders::VertexStage(*shader, mask),
+                              BuiltinShaders::FragmentStage(*shader, mask), shader->name(), error);
         if (!p->id) {
             Log::Error("{}", error);
             if (errorOut) *errorOut = error;

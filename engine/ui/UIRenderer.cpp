@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/GpuProgram.h"
 #include "engine/render/GpuTexture.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/GpuGarbage.h"
@@ -95,45 +96,15 @@ State& S() {
     return s;
 }
 
-GLuint Compile(GLenum stage, const char* src, std::string& error) {
-    GLuint s = glCreateShader(stage);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 bool Init(State& s) {
     if (s.program && s.generation == GpuGarbage::generation()) return true;
     if (s.failed) return false;
     // A new GL context voids the old objects without deleting them.
     s = State{};
     std::string error;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragment, error) : 0;
-    if (!vs || !fs) {
+    s.program = GpuProgram::Build(kVertex, kFragment, "UI", error);
+    if (!s.program) {
         Log::Error("UI shader: {}", error);
-        s.failed = true;
-        return false;
-    }
-    s.program = glCreateProgram();
-    glAttachShader(s.program, vs);
-    glAttachShader(s.program, fs);
-    glLinkProgram(s.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(s.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Error("UI shader: link failed");
         s.failed = true;
         return false;
     }
