@@ -152,48 +152,47 @@ float EaseUtil::WavePhase(float t, float waveNum, float startWave, bool& returni
     return h - k;
 }
 
-float EaseUtil::LerpWave(float from, float to, float t, EaseType oddEase, EaseType evenEase,
-                         float waveNum, float startWave) {
+template <class V>
+V EaseUtil::Wave(const V& from, const V& to, float t, EaseType oddEase, EaseType evenEase,
+                 float waveNum, float startWave) {
     bool returning = false;
     const float u = WavePhase(t, waveNum, startWave, returning);
     return returning ? Lerp(to, from, u, evenEase) : Lerp(from, to, u, oddEase);
 }
 
+template <class V>
+V EaseUtil::Wave(const V& from, const V& to, float t, EaseWave easeWave, float waveNum,
+                 float startWave) {
+    EaseType odd, even;
+    EaseWaveToEasingConverter(easeWave, odd, even);
+    return Wave(from, to, t, odd, even, waveNum, startWave);
+}
+
+float EaseUtil::LerpWave(float from, float to, float t, EaseType oddEase, EaseType evenEase,
+                         float waveNum, float startWave) {
+    return Wave(from, to, t, oddEase, evenEase, waveNum, startWave);
+}
 Engine::Vector3 EaseUtil::LerpWave(const Engine::Vector3& from, const Engine::Vector3& to, float t,
                                    EaseType oddEase, EaseType evenEase, float waveNum,
                                    float startWave) {
-    bool returning = false;
-    const float u = WavePhase(t, waveNum, startWave, returning);
-    return returning ? Lerp(to, from, u, evenEase) : Lerp(from, to, u, oddEase);
+    return Wave(from, to, t, oddEase, evenEase, waveNum, startWave);
 }
-
 Engine::Color EaseUtil::LerpWave(const Engine::Color& from, const Engine::Color& to, float t,
                                  EaseType oddEase, EaseType evenEase, float waveNum,
                                  float startWave) {
-    bool returning = false;
-    const float u = WavePhase(t, waveNum, startWave, returning);
-    return returning ? Lerp(to, from, u, evenEase) : Lerp(from, to, u, oddEase);
+    return Wave(from, to, t, oddEase, evenEase, waveNum, startWave);
 }
-
 float EaseUtil::LerpWave(float from, float to, float t, EaseWave easeWave, float waveNum,
                          float startWave) {
-    EaseType odd, even;
-    EaseWaveToEasingConverter(easeWave, odd, even);
-    return LerpWave(from, to, t, odd, even, waveNum, startWave);
+    return Wave(from, to, t, easeWave, waveNum, startWave);
 }
-
 Engine::Vector3 EaseUtil::LerpWave(const Engine::Vector3& from, const Engine::Vector3& to, float t,
                                    EaseWave easeWave, float waveNum, float startWave) {
-    EaseType odd, even;
-    EaseWaveToEasingConverter(easeWave, odd, even);
-    return LerpWave(from, to, t, odd, even, waveNum, startWave);
+    return Wave(from, to, t, easeWave, waveNum, startWave);
 }
-
 Engine::Color EaseUtil::LerpWave(const Engine::Color& from, const Engine::Color& to, float t,
                                  EaseWave easeWave, float waveNum, float startWave) {
-    EaseType odd, even;
-    EaseWaveToEasingConverter(easeWave, odd, even);
-    return LerpWave(from, to, t, odd, even, waveNum, startWave);
+    return Wave(from, to, t, easeWave, waveNum, startWave);
 }
 
 void EaseUtil::EaseWaveToEasingConverter(EaseWave easeWave, EaseType& oddEase, EaseType& evenEase) {

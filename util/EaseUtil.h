@@ -45,6 +45,13 @@ private:
     static float BounceEaseInOut(float t);
     // Position within the current half-wave, and whether that half is a return half.
     static float WavePhase(float t, float waveNum, float startWave, bool& returning);
+    // One body for the float, vector and colour waves.
+    template <class V>
+    static V Wave(const V& from, const V& to, float t, EaseType oddEase, EaseType evenEase,
+                  float waveNum, float startWave);
+    template <class V>
+    static V Wave(const V& from, const V& to, float t, EaseWave easeWave, float waveNum,
+                  float startWave);
 };
 
 }  // namespace Dustdash::Util
