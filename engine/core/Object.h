@@ -6,15 +6,15 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/reactive/Lifetime.h"
+
 namespace Engine {
 
 class Object;
 class GameObject;
 
 namespace detail {
-struct ObjectControl {
-    bool alive = true;
-};
+using ObjectControl = Lifetime;
 }  // namespace detail
 
 class Object {

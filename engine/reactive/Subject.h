@@ -53,7 +53,7 @@ public:
 
     bool HasObservers() const {
         for (auto& s : _state->slots)
-            if (s->active) return true;
+            if (s->active && !s->OwnerGone()) return true;
         return false;
     }
 
@@ -88,7 +88,14 @@ private:
         for (size_t i = 0; i < n && i < state.slots.size(); ++i) {
             // Hold the slot: the callback may dispose of it (and of its own closure's owner).
             std::shared_ptr<Slot> slot = state.slots[i];
-            if (slot->active) slot->fn(value);
+            if (!slot->active) continue;
+            if (slot->OwnerGone()) {
+                // Its owner was destroyed: the callback would reach freed memory.
+                slot->active = false;
+                state.dirty = true;
+                continue;
+            }
+            slot->fn(value);
         }
         --state.depth;
         if (state.depth == 0 && state.dirty) state.Compact();

@@ -4,11 +4,17 @@
 #include <memory>
 #include <vector>
 
+#include "engine/reactive/Lifetime.h"
+
 namespace Engine {
 
 namespace detail {
 struct SubscriptionSlot {
     bool active = true;
+    // The life of the object whose code the callback runs; once it is over the callback is
+    // never called again, whether or not anyone disposed of the handle.
+    std::shared_ptr<const Lifetime> life;
+    bool OwnerGone() const { return life && !life->alive; }
     virtual ~SubscriptionSlot() = default;
     // Lets the stream drop the slot from its list (called only while the stream lives).
     virtual void OnDisposed() {}
@@ -31,7 +37,24 @@ public:
     }
     bool IsActive() const {
         auto s = _slot.lock();
-        return s && s->active;
+        return s && s->active && !s->OwnerGone();
+    }
+
+    // Ties the subscription to `owner` (any engine object: a component, a game object):
+    // it ends when the owner is destroyed, awake or not, active or not. A component that
+    // subscribes with a callback reaching itself writes `.AddTo(*this)`.
+    template <class Owner>
+    Subscription& AddTo(const Owner& owner) & {
+        Bind(owner.ControlBlock());
+        return *this;
+    }
+    template <class Owner>
+    Subscription AddTo(const Owner& owner) && {
+        Bind(owner.ControlBlock());
+        return std::move(*this);
+    }
+    void Bind(std::shared_ptr<const Lifetime> life) {
+        if (auto s = _slot.lock()) s->life = std::move(life);
     }
 
 private:

@@ -5,7 +5,8 @@ namespace Dustdash {
 
 void Enemy::Bind(VacbotModel& model) {
     _labelSubscription.Dispose();
-    _labelSubscription = model.PowerLevel().Subscribe([this](const int& p) { _vacbotPower = p; });
+    _labelSubscription =
+        model.PowerLevel().Subscribe([this](const int& p) { _vacbotPower = p; }).AddTo(*this);
 }
 
 DD_COMPONENT(Enemy) {

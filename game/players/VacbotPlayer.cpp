@@ -13,7 +13,8 @@ void VacbotPlayer::Init(Level& level) {
 void VacbotPlayer::Bind(VacbotModel& model) {
     _powerSubscription.Dispose();
     _model = &model;
-    _powerSubscription = model.PowerLevel().Subscribe([this](const int& p) { UpdateDisplay(p); });
+    _powerSubscription =
+        model.PowerLevel().Subscribe([this](const int& p) { UpdateDisplay(p); }).AddTo(*this);
 }
 
 DD_COMPONENT(VacbotPlayer) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Script.h"
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/reactive/Subject.h"
 #include "support/EngineFixture.h"
@@ -118,4 +120,53 @@ TEST_F(ObjectStreams, EmitPerStepAndPerFrameWhileActiveAndEndWithTheObject) {
     EXPECT_EQ(lates, 60);
     EXPECT_FALSE(fs.IsActive());
     fs.Dispose();
+}
+
+namespace {
+// Subscribes in Bind, before (or without) ever becoming active, with a callback that writes
+// into itself: the shape of an enemy bound to the vacbot's power while its object is off.
+class PowerWatcher : public Script {
+public:
+    void Bind(IObservable<int>& power) {
+        power.Subscribe([this](const int& p) { seen.push_back(p); }).AddTo(*this);
+    }
+    std::vector<int> seen;
+};
+}  // namespace
+
+class OwnedSubscriptions : public Testing::EngineTest {};
+
+TEST_F(OwnedSubscriptions, EndWithTheirOwnerEvenIfItNeverBecameActive) {
+    ReactiveProperty<int> power(10);
+    GameObject* off = GameObject::Create("enemy");
+    off->SetActive(false);
+    auto* watcher = off->AddComponent<PowerWatcher>();
+    watcher->Bind(power);
+    EXPECT_EQ(watcher->seen, (std::vector<int>{10}));
+    power = 20;
+    EXPECT_EQ(watcher->seen, (std::vector<int>{10, 20}));
+
+    Object::Destroy(off);
+    power = 30;  // destroyed but not yet freed: already silent
+    Frames(1);   // freed
+    power = 40;  // would write into freed memory if the subscription had survived
+    SUCCEED();
+}
+
+TEST_F(OwnedSubscriptions, EndWithTheSceneThroughAReload) {
+    ReactiveProperty<int> kept(1);  // outlives the scene, like the saved record
+    Ref<PowerWatcher> latest;
+    SceneManager::SetBuildEntry(0, "Game", [&] {
+        GameObject* go = GameObject::Create("enemy");
+        go->SetActive(false);
+        latest = go->AddComponent<PowerWatcher>();
+        latest->Bind(kept);
+        return true;
+    });
+    ASSERT_TRUE(runtime->LoadSceneNow(0));
+    SceneManager::LoadScene(0);
+    Frames(2);  // the first scene's watcher is freed by the reload
+    kept = 2;   // reaches only the new scene's watcher
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->seen, (std::vector<int>{1, 2}));
 }
