@@ -58,7 +58,37 @@ Json DescribePlayer(const Player* player) {
     return j;
 }
 
+struct RunLog {
+    Json history = Json::array();
+    long long moneyEarned = 0;
+    int cellsPaid = 0;
+    bool hooked = false;
+};
+
+RunLog& Log() {
+    static RunLog log;
+    // One engine, one run: a new engine (a test) starts a new log.
+    if (!log.hooked)
+        if (Engine::Runtime* runtime = Engine::Runtime::Get()) {
+            log.hooked = true;
+            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { log = RunLog{}; });
+        }
+    return log;
+}
+
 }  // namespace
+
+void GameReport::RecordState(const Util::Pattern::IState<GameManager>& state) {
+    Log().history.push_back(ClassName(state));
+}
+
+void GameReport::RecordPayment(int money) {
+    Log().moneyEarned += money;
+}
+
+void GameReport::RecordCellPaid() {
+    ++Log().cellsPaid;
+}
 
 Json GameReport::Build() {
     Json report;
@@ -83,6 +113,11 @@ Json GameReport::Build() {
     report["activePlayer"] = DescribePlayer(level ? level->ActivePlayer() : nullptr);
     report["collector"] = DescribePlayer(level ? level->Collector() : nullptr);
     report["vacbot"] = DescribePlayer(level ? level->Vacbot() : nullptr);
+
+    const RunLog& log = Log();
+    report["history"] = log.history;
+    report["moneyEarned"] = log.moneyEarned;
+    report["cellsPaid"] = log.cellsPaid;
 
     report["frame"] = Engine::Time::frameCount();
     report["time"] = Engine::Time::timeAsDouble();
