@@ -1,7 +1,7 @@
-// A small JSON summary of the running game (state, saved record, model, active player, frame and
-// time), written when a run ends so that any run can be checked afterwards. It also tells what
-// the run went through across scene loads: every game state entered, in order, the money paid
-// out and the floor cells that paid.
+// A small JSON summary of the running game (state, saved record, model, active player, carried
+// batteries, frame and time), written when a run ends so that any run can be checked afterwards.
+// It also tells what the run went through across scene loads: every game state entered, in
+// order, with its frame and time, the money paid out and the floor cells that paid.
 #pragma once
 #include <string>
 

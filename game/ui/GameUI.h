@@ -21,11 +21,15 @@ public:
     void Initialize(GameModel& model, Level& level);
     GameModel* model() const { return _model; }
     Level* level() const { return _level; }
+    // The vacbot's power gauge: hidden through the run, shown from the battery transfer on.
+    Engine::Component* PowerGauge() const { return _powerGauge.get(); }
+    void SetPowerGauge(Engine::Component* gauge) { _powerGauge = gauge; }
 
     // Pops the level-complete banner in (a no-op wait of the same length without one).
     Engine::Routine LevelCompleteAnimation();
 
 private:
+    Engine::Ref<Engine::Component> _powerGauge;
     // Both belong to the same scene as the HUD and go with it.
     GameModel* _model = nullptr;
     Level* _level = nullptr;
