@@ -118,8 +118,8 @@ struct FieldInfo {
     // A rule the value must keep to be usable as given (a grid spacing that keeps every cell
     // at a finite place): a file that breaks it gets an error line naming the field and what
     // was expected; the file still loads, and the class falls back to the nearest usable value.
-    std::function<bool(const void* member)> usable;
-    std::string expected;
+    std::function<bool(const void* member)> usable{};
+    std::string expected{};
 };
 
 // A resource path and the asset loaded from it (through Resources). Empty when the field is
