@@ -95,6 +95,13 @@ protected:
         Frames(1);
     }
 
+    // The game states of the run's report, in order.
+    static std::vector<std::string> StatesOf(const nlohmann::ordered_json& report) {
+        std::vector<std::string> states;
+        for (const auto& entry : report["stateHistory"]) states.push_back(entry["state"]);
+        return states;
+    }
+
     void LiftFinger() {
         if (_down) Touch(Kind::Up, _fingerX, 300.f);
         _down = false;
@@ -200,14 +207,12 @@ TEST_F(FirstLevelTest, TheWholeLevelPlaysIntoTheNextOne) {
     EXPECT_TRUE(GameStateIs<State::WaitForInputGameState>());
 
     const auto report = GameReport::Build();
-    std::vector<std::string> states;
-    for (const auto& entry : report["stateHistory"]) states.push_back(entry["state"]);
     const std::vector<std::string> expected = {
         "InitializeGameState", "WaitForInputGameState", "StartGameState",
         "CollectorGameState",  "BatteryTransferGameState", "VacbotGameState",
         "GoalGameState",       "CompleteGameState",     "InitializeGameState",
         "WaitForInputGameState"};
-    EXPECT_EQ(states, expected);
+    EXPECT_EQ(StatesOf(report), expected);
     EXPECT_EQ(report["moneyEarned"], earned);
     EXPECT_EQ(report["cellsPaid"], cellPayments);
     EXPECT_EQ(report["saved"]["money"], earned);
@@ -250,9 +255,7 @@ TEST_F(FirstLevelTest, AGameOverInTheVacbotPhaseReloadsTheSameLevel) {
     Frames(2);
     ASSERT_NE(Manager(), nullptr);
     EXPECT_EQ(Manager()->Model()->levelIndex, 0);
-    const auto report = GameReport::Build();
-    std::vector<std::string> states;
-    for (const auto& entry : report["stateHistory"]) states.push_back(entry["state"]);
+    const auto states = StatesOf(GameReport::Build());
     ASSERT_GE(states.size(), 8u);
     EXPECT_EQ(states[5], "VacbotGameState");
     EXPECT_EQ(states[6], "InitializeGameState");  // no goal, no completion
