@@ -460,7 +460,9 @@ public:
     template <class M, class C>
     void Checked(std::string name, M C::*member, bool (*usable)(const M&), std::string expected) {
         Field(std::move(name), member);
-        fields.back().usable = [usable](const void* m) { return usable(*static_cast<const M*>(m)); };
+        fields.back().usable = [usable](const void* m) {
+            return usable(*static_cast<const M*>(m));
+        };
         fields.back().expected = std::move(expected);
     }
     // The base class's fields, in its order; call it first.

@@ -37,10 +37,9 @@ Engine::Routine GameUI::LevelCompleteAnimation() {
         const float u = _levelCompleteDuration > 0.f ? e / _levelCompleteDuration : 1.f;
         // Back-out: overshoots 1, then settles on it.
         const float w = 1.f - u;
-        const float k = u <= 0.f ? 0.f
-                        : u >= 1.f
-                            ? 1.f
-                            : 1.f - (w * w * w - w * std::sin(3.14159265f * w));
+        const float k = u <= 0.f   ? 0.f
+                        : u >= 1.f ? 1.f
+                                   : 1.f - (w * w * w - w * std::sin(3.14159265f * w));
         if (Engine::Transform* b = _levelCompleteLabel.get()) b->SetLocalScale({k, k, k});
         if (e >= _levelCompleteDuration) co_return;
         co_await Engine::NextFixedStep{};
