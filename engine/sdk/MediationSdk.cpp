@@ -387,7 +387,7 @@ std::string MediationSdk::DescribeState() {
     out += fmt::format("Initialised: {}\n", s.init == InitState::Done      ? "yes"
                                             : s.init == InitState::Running ? "in progress"
                                                                            : "no");
-    out += fmt::format("Network: {} (placeholder adverts)\n", kNetwork);
+    out += fmt::format("Network: {}\n", kNetwork);
     if (s.interstitials.empty()) out += "Interstitials: none\n";
     for (const auto& i : s.interstitials)
         out += fmt::format("Interstitial {}: {}\n", SecretText::Tail(i.unit), AdStateName(i.state));
