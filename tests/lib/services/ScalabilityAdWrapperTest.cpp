@@ -136,7 +136,8 @@ TEST_F(ScalabilityAdWrapperTest, WithoutAKeySetTheSdkIsSkippedWithTwoErrorLines)
     for (const auto& line : log.lines())
         if (line.level == Engine::LogLevel::Error) errors.push_back(line.text);
     EXPECT_EQ(errors, (Strings{"AdKeys の派生クラスが見当たりません。", kNoKeyLine}));
-    EXPECT_EQ(typeid(*w->adKeys), typeid(AdKeys));
+    const AdKeys& keys = *w->adKeys;
+    EXPECT_EQ(typeid(keys), typeid(AdKeys));
     EXPECT_TRUE(w->mediationSdkInitComplete);
     EXPECT_TRUE(w->bannerInitComplete);
     EXPECT_TRUE(MediationSdk::calls().empty());
