@@ -8,6 +8,7 @@
 // characters only. Main thread only; its state ends with the runtime.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/reactive/Subject.h"
