@@ -115,9 +115,15 @@ void AttributionSdk::TrackAdRevenue(const AttributionAdRevenue& r) {
     Append(std::move(record));
 }
 
-bool AttributionSdk::started() { return S().started; }
-int AttributionSdk::eventCount() { return S().events; }
-int AttributionSdk::adRevenueCount() { return S().adRevenues; }
+bool AttributionSdk::started() {
+    return S().started;
+}
+int AttributionSdk::eventCount() {
+    return S().events;
+}
+int AttributionSdk::adRevenueCount() {
+    return S().adRevenues;
+}
 
 std::string AttributionSdk::recordFilePath() {
     return (std::filesystem::path(Application::persistentDataPath()) / kRecordFile).string();

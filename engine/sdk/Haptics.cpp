@@ -18,13 +18,13 @@ struct Pulse {
 // A short pulse per kind: selections tick, impacts grow with their weight, notifications
 // last a little longer.
 constexpr Pulse kPulses[] = {
-    {0.25f, 12},  // Selection
-    {0.55f, 60},  // Success
-    {0.65f, 90},  // Warning
-    {0.85f, 120}, // Failure
-    {0.35f, 20},  // LightImpact
-    {0.60f, 30},  // MediumImpact
-    {0.95f, 45},  // HeavyImpact
+    {0.25f, 12},   // Selection
+    {0.55f, 60},   // Success
+    {0.65f, 90},   // Warning
+    {0.85f, 120},  // Failure
+    {0.35f, 20},   // LightImpact
+    {0.60f, 30},   // MediumImpact
+    {0.95f, 45},   // HeavyImpact
 };
 
 struct State {
@@ -85,13 +85,20 @@ void RumbleController(int controllerId, const Pulse& p) {
 
 const char* Haptics::Name(HapticType type) {
     switch (type) {
-        case HapticType::Selection: return "selection";
-        case HapticType::Success: return "success";
-        case HapticType::Warning: return "warning";
-        case HapticType::Failure: return "failure";
-        case HapticType::LightImpact: return "light impact";
-        case HapticType::MediumImpact: return "medium impact";
-        case HapticType::HeavyImpact: return "heavy impact";
+        case HapticType::Selection:
+            return "selection";
+        case HapticType::Success:
+            return "success";
+        case HapticType::Warning:
+            return "warning";
+        case HapticType::Failure:
+            return "failure";
+        case HapticType::LightImpact:
+            return "light impact";
+        case HapticType::MediumImpact:
+            return "medium impact";
+        case HapticType::HeavyImpact:
+            return "heavy impact";
     }
     return "unknown";
 }
@@ -115,7 +122,11 @@ void Haptics::Trigger(HapticType type, bool defaultToRegularVibrate, bool allowC
     if (allowControllerRumble) RumbleController(controllerId, p);
 }
 
-const std::vector<Haptics::Played>& Haptics::history() { return S().history; }
-void Haptics::ClearHistory() { S().history.clear(); }
+const std::vector<Haptics::Played>& Haptics::history() {
+    return S().history;
+}
+void Haptics::ClearHistory() {
+    S().history.clear();
+}
 
 }  // namespace Engine::Sdk

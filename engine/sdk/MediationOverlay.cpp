@@ -107,10 +107,10 @@ void MediationOverlay::ShowBanner(BannerPosition position, const Color& backgrou
     AddImage(ad, Color{0.13f, 0.40f, 0.85f, 1.f}, false);
     RectTransform* tag = AddRect("Tag", ad->transform(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, {90, 52});
     AddImage(tag, Color{1.f, 0.80f, 0.15f, 1.f}, false);
-    AddText(AddRect("TagText", tag->transform(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}),
-            "AD", 40, TextAnchor::MiddleCenter, Color{0.1f, 0.1f, 0.1f, 1.f});
-    AddText(AddRect("Label", ad->transform(), {0, 0}, {1, 1}, {.5f, .5f}, {30, 0}, {-60, 0}),
-            label, 48, TextAnchor::MiddleCenter);
+    AddText(AddRect("TagText", tag->transform(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}), "AD",
+            40, TextAnchor::MiddleCenter, Color{0.1f, 0.1f, 0.1f, 1.f});
+    AddText(AddRect("Label", ad->transform(), {0, 0}, {1, 1}, {.5f, .5f}, {30, 0}, {-60, 0}), label,
+            48, TextAnchor::MiddleCenter);
 }
 
 void MediationOverlay::ShowInterstitial(const std::string& label, std::function<void()> onTap) {
@@ -133,13 +133,14 @@ void MediationOverlay::HideInterstitial() {
 
 void MediationOverlay::ShowDebugger(const std::string& text, std::function<void()> onTap) {
     HideDebugger();
-    GameObject* panel = Panel("MediationDebugger", Color{0.09f, 0.10f, 0.13f, 0.97f},
-                              std::move(onTap));
+    GameObject* panel =
+        Panel("MediationDebugger", Color{0.09f, 0.10f, 0.13f, 0.97f}, std::move(onTap));
     Transform* t = panel->transform();
     AddText(AddRect("Title", t, {0, 1}, {1, 1}, {.5f, 1}, {0, -80}, {-120, 100}),
             "Mediation debugger", 72, TextAnchor::MiddleLeft, Color{1.f, 0.8f, 0.15f, 1.f});
-    O().debuggerText = AddText(AddRect("State", t, {0, 0}, {1, 1}, {.5f, .5f}, {0, -40}, {-120, -400}),
-                               text, 46, TextAnchor::UpperLeft);
+    O().debuggerText =
+        AddText(AddRect("State", t, {0, 0}, {1, 1}, {.5f, .5f}, {0, -40}, {-120, -400}), text, 46,
+                TextAnchor::UpperLeft);
     AddText(AddRect("Close", t, {0, 0}, {1, 0}, {.5f, 0}, {0, 120}, {0, 90}), "Tap to close", 56,
             TextAnchor::MiddleCenter, Color{0.75f, 0.8f, 0.9f, 1.f});
     O().debugger = panel;

@@ -89,7 +89,9 @@ State& S() {
     return *s;
 }
 
-double Now() { return Time::unscaledTime(); }
+double Now() {
+    return Time::unscaledTime();
+}
 
 void Call(const char* name) {
     State& s = S();
@@ -134,19 +136,23 @@ MediationAdInfo Impression(const std::string& unit, const char* format, double b
 }
 
 const char* PositionName(BannerPosition p) {
-    static const char* names[] = {"top left",      "top centre",   "top right",
-                                  "centre",        "centre left",  "centre right",
-                                  "bottom left",   "bottom centre", "bottom right"};
+    static const char* names[] = {"top left",    "top centre",    "top right",
+                                  "centre",      "centre left",   "centre right",
+                                  "bottom left", "bottom centre", "bottom right"};
     const int i = static_cast<int>(p);
     return i >= 0 && i < 9 ? names[i] : "unknown";
 }
 
 const char* AdStateName(AdState a) {
     switch (a) {
-        case AdState::Loading: return "loading";
-        case AdState::Ready: return "ready";
-        case AdState::Showing: return "showing";
-        case AdState::Spent: return "shown, not reloaded";
+        case AdState::Loading:
+            return "loading";
+        case AdState::Ready:
+            return "ready";
+        case AdState::Showing:
+            return "showing";
+        case AdState::Spent:
+            return "shown, not reloaded";
     }
     return "";
 }
@@ -258,7 +264,9 @@ void MediationSdk::InitializeSdk() {
     Log::Info("MediationSdk: initialising");
 }
 
-bool MediationSdk::IsInitialized() { return S().init == InitState::Done; }
+bool MediationSdk::IsInitialized() {
+    return S().init == InitState::Done;
+}
 
 void MediationSdk::LoadInterstitial(const std::string& adUnitId) {
     Call("LoadInterstitial");
@@ -371,14 +379,22 @@ bool MediationSdk::interstitialShowing() {
         if (i.state == AdState::Showing) return true;
     return false;
 }
-bool MediationSdk::debuggerShowing() { return S().debugger; }
+bool MediationSdk::debuggerShowing() {
+    return S().debugger;
+}
 bool MediationSdk::bannerShowing(const std::string& adUnitId) {
     const Banner* b = FindBanner(adUnitId);
     return b && b->shown;
 }
-int MediationSdk::impressionCount() { return S().impressions; }
-double MediationSdk::revenueTotal() { return S().revenue; }
-const std::vector<std::string>& MediationSdk::calls() { return S().calls; }
+int MediationSdk::impressionCount() {
+    return S().impressions;
+}
+double MediationSdk::revenueTotal() {
+    return S().revenue;
+}
+const std::vector<std::string>& MediationSdk::calls() {
+    return S().calls;
+}
 
 std::string MediationSdk::DescribeState() {
     const State& s = S();
@@ -393,8 +409,8 @@ std::string MediationSdk::DescribeState() {
         out += fmt::format("Interstitial {}: {}\n", SecretText::Tail(i.unit), AdStateName(i.state));
     if (s.banners.empty()) out += "Banners: none\n";
     for (const auto& b : s.banners)
-        out += fmt::format("Banner {}: {}, {}\n", SecretText::Tail(b.unit), PositionName(b.position),
-                           b.shown ? "shown" : "created");
+        out += fmt::format("Banner {}: {}, {}\n", SecretText::Tail(b.unit),
+                           PositionName(b.position), b.shown ? "shown" : "created");
     out += fmt::format("Impressions: {}\nRevenue: {:.4f} USD\n", s.impressions, s.revenue);
     return out;
 }

@@ -10,7 +10,8 @@ namespace Quillmore::Brisklay {
 Engine::PointerEventData* Extension::ToPointer(Engine::BaseEventData* self) {
     if (!self) return nullptr;
     if (auto* pointer = dynamic_cast<Engine::PointerEventData*>(self)) return pointer;
-    Engine::Log::Error("Extension.ToPointer: invalid cast: the event data is not pointer event data");
+    Engine::Log::Error(
+        "Extension.ToPointer: invalid cast: the event data is not pointer event data");
     return nullptr;
 }
 

@@ -35,10 +35,10 @@ void InputManager::OnMainButtonUp(Engine::BaseEventData& e) {
 }
 
 // A failed conversion (already logged) forwards nothing.
-#define DD_FORWARD(Op)                                                      \
-    void InputManager::Op(Engine::PointerEventData* eventData) {            \
-        if (!_initialized || !eventData) return;                            \
-        if (LevelBase* level = _currentLevel.get()) level->Op(*eventData);  \
+#define DD_FORWARD(Op)                                                     \
+    void InputManager::Op(Engine::PointerEventData* eventData) {           \
+        if (!_initialized || !eventData) return;                           \
+        if (LevelBase* level = _currentLevel.get()) level->Op(*eventData); \
     }
 DD_FORWARD(OnMainButtonDown)
 DD_FORWARD(OnMainButtonBeginDrag)

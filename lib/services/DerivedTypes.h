@@ -34,7 +34,8 @@ public:
     // another one first).
     class Scope {
     public:
-        explicit Scope(std::vector<Entry> entries) : _saved(std::exchange(List(), std::move(entries))) {}
+        explicit Scope(std::vector<Entry> entries)
+            : _saved(std::exchange(List(), std::move(entries))) {}
         ~Scope() { List() = std::move(_saved); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -58,6 +59,6 @@ private:
 
 #define DD_DERIVED_TYPE_CAT2(a, b) a##b
 #define DD_DERIVED_TYPE_CAT(a, b) DD_DERIVED_TYPE_CAT2(a, b)
-#define DD_DERIVED_TYPE(Base, Derived)                                             \
+#define DD_DERIVED_TYPE(Base, Derived)                                                \
     [[maybe_unused]] static const bool DD_DERIVED_TYPE_CAT(ddDerived_, __COUNTER__) = \
         ::Bexlo::DerivedTypes<Base>::Register<Derived>(#Derived)

@@ -39,7 +39,8 @@ void HiddenCommand::Raycast(Engine::PointerEventData& eventData,
     const float row = std::floor(p.y * 3.f / static_cast<float>(Engine::Screen::height()));
     // On or beyond the right or top edge, or below 0, is outside the grid.
     if (column >= 0.f && column <= 2.f && row >= 0.f && row <= 2.f && !_word.empty()) {
-        const char digit = static_cast<char>('1' + static_cast<int>(column) + 3 * static_cast<int>(row));
+        const char digit =
+            static_cast<char>('1' + static_cast<int>(column) + 3 * static_cast<int>(row));
         _word.erase(0, 1);
         _word.push_back(digit);
         if (_word == password && _onMatch) _onMatch();

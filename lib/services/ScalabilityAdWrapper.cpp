@@ -19,12 +19,16 @@ DD_COMPONENT(ScalabilityAdWrapper) {
 }
 
 namespace {
-std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
+std::string Str(const char* s) {
+    return s ? std::string(s) : std::string();
+}
 }  // namespace
 
 ScalabilityAdWrapper::~ScalabilityAdWrapper() = default;
 
-void ScalabilityAdWrapper::Start() { StartUp(); }
+void ScalabilityAdWrapper::Start() {
+    StartUp();
+}
 
 void ScalabilityAdWrapper::StartUp() {
     if (startCalled) return;
@@ -35,7 +39,8 @@ void ScalabilityAdWrapper::StartUp() {
             if (self) self->OpenDebugger();
         });
     else
-        Engine::Log::Error("ScalabilityAdWrapper: hiddenCommand is not set; the debugger cannot be opened");
+        Engine::Log::Error(
+            "ScalabilityAdWrapper: hiddenCommand is not set; the debugger cannot be opened");
 
     adKeys = AdKeys::Instantiate();
 

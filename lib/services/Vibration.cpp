@@ -17,23 +17,51 @@ void Play(Engine::Sdk::HapticType type) {
 
 }  // namespace
 
-void Vibration::Selection() { Play(Engine::Sdk::HapticType::Selection); }
-void Vibration::Success() { Play(Engine::Sdk::HapticType::Success); }
-void Vibration::Warning() { Play(Engine::Sdk::HapticType::Warning); }
-void Vibration::Failure() { Play(Engine::Sdk::HapticType::Failure); }
-void Vibration::LightImpact() { Play(Engine::Sdk::HapticType::LightImpact); }
-void Vibration::MediumImpact() { Play(Engine::Sdk::HapticType::MediumImpact); }
-void Vibration::HeavyImpact() { Play(Engine::Sdk::HapticType::HeavyImpact); }
+void Vibration::Selection() {
+    Play(Engine::Sdk::HapticType::Selection);
+}
+void Vibration::Success() {
+    Play(Engine::Sdk::HapticType::Success);
+}
+void Vibration::Warning() {
+    Play(Engine::Sdk::HapticType::Warning);
+}
+void Vibration::Failure() {
+    Play(Engine::Sdk::HapticType::Failure);
+}
+void Vibration::LightImpact() {
+    Play(Engine::Sdk::HapticType::LightImpact);
+}
+void Vibration::MediumImpact() {
+    Play(Engine::Sdk::HapticType::MediumImpact);
+}
+void Vibration::HeavyImpact() {
+    Play(Engine::Sdk::HapticType::HeavyImpact);
+}
 
 void Vibration::Vibrate(Type vibType) {
     switch (vibType) {
-        case Type::Selection: Selection(); break;
-        case Type::Success: Success(); break;
-        case Type::Warning: Warning(); break;
-        case Type::Failure: Failure(); break;
-        case Type::LightImpact: LightImpact(); break;
-        case Type::MediumImpact: MediumImpact(); break;
-        case Type::HeavyImpact: HeavyImpact(); break;
+        case Type::Selection:
+            Selection();
+            break;
+        case Type::Success:
+            Success();
+            break;
+        case Type::Warning:
+            Warning();
+            break;
+        case Type::Failure:
+            Failure();
+            break;
+        case Type::LightImpact:
+            LightImpact();
+            break;
+        case Type::MediumImpact:
+            MediumImpact();
+            break;
+        case Type::HeavyImpact:
+            HeavyImpact();
+            break;
     }
 }
 

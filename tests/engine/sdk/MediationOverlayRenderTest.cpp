@@ -51,9 +51,9 @@ TEST_F(MediationOverlayRenderTest, BannerSitsAtTheBottomCentreOnWhiteAtEightyPer
     MediationSdk::ShowBanner("unit0001");
     Frames(1);
     // A strip 37 pixels high across the screen; the 240-pixel advert centred on it.
-    EXPECT_TRUE(Near(Pixel(5, 10), Color(1.f, 0.8f, 0.8f, 1.f)));    // white at 80 % over the game
+    EXPECT_TRUE(Near(Pixel(5, 10), Color(1.f, 0.8f, 0.8f, 1.f)));  // white at 80 % over the game
     EXPECT_TRUE(Near(Pixel(250, 5), Color(0.13f, 0.40f, 0.85f, 1.f)));  // the advert
-    EXPECT_TRUE(Near(Pixel(135, 60), kGame));                         // the game above it
+    EXPECT_TRUE(Near(Pixel(135, 60), kGame));                           // the game above it
 }
 
 TEST_F(MediationOverlayRenderTest, InterstitialCoversTheWholeScreen) {

@@ -39,12 +39,11 @@ protected:
 TEST_F(SdkStandInTest, InitialisationReportsLaterOnTheMainThread) {
     const auto main = std::this_thread::get_id();
     int calls = 0;
-    MediationSdk::OnSdkInitializedEvent()
-        .Subscribe([&](const MediationSdkConfiguration& c) {
-            EXPECT_EQ(std::this_thread::get_id(), main);
-            EXPECT_TRUE(c.isSuccessfullyInitialized);
-            ++calls;
-        });
+    MediationSdk::OnSdkInitializedEvent().Subscribe([&](const MediationSdkConfiguration& c) {
+        EXPECT_EQ(std::this_thread::get_id(), main);
+        EXPECT_TRUE(c.isSuccessfullyInitialized);
+        ++calls;
+    });
     MediationSdk::SetSdkKey(std::string(86, 'a'));
     MediationSdk::InitializeSdk();
     EXPECT_FALSE(MediationSdk::IsInitialized());
@@ -111,8 +110,10 @@ TEST_F(SdkStandInTest, AttributionRecordsGoToTheDataFolderAndAnUnwritableOneIsRe
     std::getline(in, event);
     EXPECT_FALSE(std::getline(in, extra));
     EXPECT_NE(start.find(R"("record":"start","app_token":"...0001","environment":"production")"),
-              std::string::npos) << start;
-    EXPECT_NE(event.find(R"("record":"event","event_token":"...0002")"), std::string::npos) << event;
+              std::string::npos)
+        << start;
+    EXPECT_NE(event.find(R"("record":"event","event_token":"...0002")"), std::string::npos)
+        << event;
     EXPECT_EQ(AttributionSdk::eventCount(), 1);
 
     // The data folder is a file: one error naming it, records go on in the log.

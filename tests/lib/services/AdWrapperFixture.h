@@ -114,7 +114,9 @@ protected:
             if (r.value("record", "") == "event") out.push_back(r.value("event_token", ""));
         return out;
     }
-    static std::string Shown(const std::string& token) { return "..." + token.substr(token.size() - 4); }
+    static std::string Shown(const std::string& token) {
+        return "..." + token.substr(token.size() - 4);
+    }
 
     std::filesystem::path data;
     Bexlo::HiddenCommand* command = nullptr;

@@ -65,9 +65,10 @@ TEST_F(HiddenCommandTest, GridDigitsAndEdges) {
         char digit;  // 0: outside the grid
     };
     const Case cases[] = {
-        {0, 0, '1'},         {1079.5f, 0, '3'},      {540, 960, '5'},  {0, 1919.5f, '7'},
-        {1079.9f, 1919.9f, '9'}, {360, 639.9f, '2'}, {359.9f, 640, '4'},
-        {1080, 500, 0},      {500, 1920, 0},         {-0.5f, 500, 0},  {500, -0.5f, 0},
+        {0, 0, '1'},        {1079.5f, 0, '3'},       {540, 960, '5'},
+        {0, 1919.5f, '7'},  {1079.9f, 1919.9f, '9'}, {360, 639.9f, '2'},
+        {359.9f, 640, '4'}, {1080, 500, 0},          {500, 1920, 0},
+        {-0.5f, 500, 0},    {500, -0.5f, 0},
     };
     HiddenCommand* c = MakeCommand("12");
     std::vector<RaycastResult> results;
@@ -137,7 +138,8 @@ TEST_F(HiddenCommandTest, EveryPressStillReachesTheUi) {
     PressCell('5');
     PressCell('5');
     EXPECT_EQ(matches, 2);
-    EXPECT_EQ(button->log, (std::vector<std::string>{"down", "up", "click", "down", "up", "click"}));
+    EXPECT_EQ(button->log,
+              (std::vector<std::string>{"down", "up", "click", "down", "up", "click"}));
 }
 
 }  // namespace

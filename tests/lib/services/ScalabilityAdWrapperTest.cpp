@@ -67,7 +67,8 @@ TEST_F(ScalabilityAdWrapperTest, StartUpRunsOnceAlsoWhenALevelEventRunsItEarly) 
     EXPECT_FALSE(w->startCalled);
     w->OnLevelStart();
     ASSERT_TRUE(w->startCalled);
-    const Strings early{Shown(Testing::FullKeys().sessionStart), Shown(Testing::FullKeys().levelStart)};
+    const Strings early{Shown(Testing::FullKeys().sessionStart),
+                        Shown(Testing::FullKeys().levelStart)};
     EXPECT_EQ(EventTokens(), early);
 
     w->gameObject()->SetActive(true);
@@ -189,7 +190,7 @@ TEST_F(ScalabilityAdWrapperTest, BannerAppearsAtTheBottomOnTheFirstFrameAfterIni
     EXPECT_TRUE(MediationSdk::bannerShowing(unit));
     EXPECT_TRUE(w->bannerInitComplete);
     EXPECT_EQ(MediationSdk::calls(), (Strings{"SetSdkKey", "InitializeSdk", "CreateBanner",
-                                               "SetBannerBackgroundColor", "ShowBanner"}));
+                                              "SetBannerBackgroundColor", "ShowBanner"}));
     // Bottom centre, on a strip of white at 80 % as wide as the screen.
     Engine::GameObject* strip = runtime->Find("Banner");
     ASSERT_NE(strip, nullptr);
@@ -208,7 +209,8 @@ TEST_F(ScalabilityAdWrapperTest, NoBannerWithoutAUnitIdOrWithoutInitialisation) 
         const char* name;
         bool sdkKey, bannerUnit;
     };
-    for (const Case c : {Case{"no banner unit", true, false}, Case{"SDK never initialises", false, true}}) {
+    for (const Case c :
+         {Case{"no banner unit", true, false}, Case{"SDK never initialises", false, true}}) {
         SCOPED_TRACE(c.name);
         StartEngine();
         Testing::CurrentKeys() = Testing::FullKeys();
@@ -256,7 +258,7 @@ TEST_F(ScalabilityAdWrapperTest, InterstitialRoutineWaitsFrameByFrameUntilTheAdv
     Frames(30);
     EXPECT_TRUE(h.IsRunning());
 
-    MediationSdk::CloseInterstitial();  // the user's tap
+    MediationSdk::CloseInterstitial();    // the user's tap
     EXPECT_TRUE(w->playingInterstitial);  // the callback comes after the frame's updates
     Frames(1);                            // the routine looks, then the callback clears the flag
     EXPECT_FALSE(w->playingInterstitial);
@@ -330,8 +332,8 @@ TEST_F(ScalabilityAdWrapperTest, KeysAndTokensShowNoMoreThanTheirLastFourCharact
     seen.append(std::istreambuf_iterator<char>(file), {});
     seen += MediationSdk::DescribeState();
     for (auto* t : Engine::Runtime::Get()->FindObjectsOfType<Engine::Text>()) seen += t->text();
-    for (const std::string& secret : {k.sdkKey, k.interstitial, k.banner, k.appToken, k.sessionStart,
-                                      k.levelEnd, k.levelLoop}) {
+    for (const std::string& secret : {k.sdkKey, k.interstitial, k.banner, k.appToken,
+                                      k.sessionStart, k.levelEnd, k.levelLoop}) {
         EXPECT_EQ(seen.find(secret.substr(secret.size() - 5)), std::string::npos) << secret;
         EXPECT_NE(seen.find(secret.substr(secret.size() - 4)), std::string::npos) << secret;
     }
