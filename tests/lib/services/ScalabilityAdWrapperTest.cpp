@@ -145,6 +145,16 @@ TEST_F(ScalabilityAdWrapperTest, WithoutAKeySetTheSdkIsSkippedWithTwoErrorLines)
     EXPECT_TRUE(Engine::Sdk::AttributionSdk::started());
 }
 
+TEST_F(ScalabilityAdWrapperTest, AWrapperWithoutItsHiddenCommandStillStartsBothSdks) {
+    Engine::LogCapture log;
+    ScalabilityAdWrapper* w = MakeWrapper([](auto& w) { w.hiddenCommand = nullptr; });
+    Frames(1);
+    EXPECT_TRUE(log.Contains("hiddenCommand is not set"));
+    EXPECT_TRUE(w->startCalled);
+    EXPECT_EQ(Calls("InitializeSdk"), 1);
+    EXPECT_EQ(EventTokens(), (Strings{Shown(Testing::FullKeys().sessionStart)}));
+}
+
 TEST(AdKeysLookupTest, FindsTheBuildsKeySet) {
     const auto keys = AdKeys::Instantiate();
     EXPECT_NE(dynamic_cast<AdKeysXXX*>(keys.get()), nullptr);
