@@ -11,6 +11,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -84,6 +85,10 @@ Json GameReport::Build() {
     report["collector"] = DescribePlayer(level ? level->Collector() : nullptr);
     report["vacbot"] = DescribePlayer(level ? level->Vacbot() : nullptr);
 
+    // What was heard: how often each clip started (on the null device too).
+    Json sounds = Json::object();
+    for (const auto& [clip, plays] : Engine::AudioSystem::playCounts()) sounds[clip] = plays;
+    report["sounds"] = std::move(sounds);
     report["frame"] = Engine::Time::frameCount();
     report["time"] = Engine::Time::timeAsDouble();
     report["unscaledTime"] = static_cast<double>(Engine::Time::unscaledTime());
