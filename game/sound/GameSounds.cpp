@@ -1,11 +1,17 @@
 // Which sound goes with which event of the game.
 #include "game/sound/GameSounds.h"
 
+#include <vector>
+
+#include "engine/core/GameObject.h"
 #include "engine/reactive/Subscription.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/PlayerSettings.h"
 #include "game/flow/ServiceLocator.h"
+#include "game/objects/AdditionGate.h"
+#include "game/objects/Gate.h"
+#include "game/players/CollectorPlayer.h"
 #include "lib/sound/SoundManager.h"
 
 namespace Dustdash {
@@ -30,8 +36,20 @@ void GameSounds::Bind(Level& level) {
     _level = &level;
     level.onTouchStartSubject.Subscribe([this](const Engine::Vector2&) { OnFirstTouch(); })
         .AddTo(*this);
+    // Every payment of every floor.
     level.onRewardEarned.Subscribe([this](const CleanRewardData&) { PlayEffect(_payment); })
         .AddTo(*this);
+    if (CollectorPlayer* collector = level.Collector())
+        collector->onBatteryCollected.Subscribe([this](Battery* const&) { PlayEffect(_batteryPickup); })
+            .AddTo(*this);
+    // The gates stand in the level from the start; they are looked up once.
+    std::vector<Gate*> gates;
+    level.gameObject()->GetComponentsInChildren(gates, true);
+    for (Gate* gate : gates) {
+        const std::string& clip = dynamic_cast<AdditionGate*>(gate) ? _gatePlus : _gateMinus;
+        gate->onPassed.Subscribe([this, &clip](const Engine::Unit&) { PlayEffect(clip); })
+            .AddTo(*this);
+    }
 }
 
 void GameSounds::OnFirstTouch() {

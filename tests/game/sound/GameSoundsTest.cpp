@@ -6,7 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
 #include "game/flow/PlayerSettings.h"
+#include "game/objects/AdditionGate.h"
+#include "game/objects/SubstractionGate.h"
 #include "game/states/GameSceneFixture.h"
 #include "lib/sound/SoundManager.h"
 
@@ -23,6 +29,7 @@ protected:
         PlayerSettings::ForgetInstance();
     }
     void TearDown() override {
+        Engine::InputScriptPlayer::Stop();
         PlayerSettings::SetMutedForRun(false);
         GameSceneTest::TearDown();
         PlayerSettings::ForgetInstance();
@@ -60,6 +67,34 @@ TEST_F(GameSoundsTest, TheMusicStartsWithTheFirstTouchAndPaymentsTick) {
     // Further touches do not restart the music.
     FirstTouch();
     EXPECT_EQ(Plays("Bgm"), 1);
+}
+
+// The first level's run: press, steer a little, and the runner picks up batteries and goes
+// through gates on its own way to the vacbot.
+TEST_F(GameSoundsTest, ACollectorRunSoundsItsPickupsAndGates) {
+    Engine::Screen::SetSize(540, 960);
+    std::string error;
+    auto script = Engine::InputScript::Parse(R"([
+        {"t": 0.5, "touch": "down", "x": 270, "y": 300},
+        {"t": 0.7, "touch": "move", "x": 280, "y": 300},
+        {"t": 4.0, "touch": "up", "x": 280, "y": 300}])",
+                                             "run script", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_NE(Boot(), nullptr);
+    std::vector<AdditionGate*> plus;
+    std::vector<SubstractionGate*> minus;
+    Level()->gameObject()->GetComponentsInChildren(plus, true);
+    Level()->gameObject()->GetComponentsInChildren(minus, true);
+    Engine::InputScriptPlayer::Play(std::move(*script));
+    Frames(60 * 15);
+    int plusPassed = 0, minusPassed = 0;
+    for (auto* g : plus) plusPassed += g->hasActivated();
+    for (auto* g : minus) minusPassed += g->hasActivated();
+    ASSERT_GT(plusPassed + minusPassed, 0);
+    EXPECT_EQ(Plays("Bgm"), 1);
+    EXPECT_EQ(Plays("GatePlus"), plusPassed);
+    EXPECT_EQ(Plays("GateMinus"), minusPassed);
+    EXPECT_GT(Plays("Battery"), 0);
 }
 
 TEST_F(GameSoundsTest, TheSettingsSilenceMusicAndEffectsApart) {
