@@ -19,8 +19,15 @@ namespace Dustdash {
 using Bexlo::SoundManager;
 using Data::PlayerSettings;
 
+std::vector<std::string> GameSounds::ClipNames() const {
+    return {_music,      _batteryPickup,  _gatePlus,  _gateMinus,     _payment,
+            _enemySwallowed, _knockBack, _goalPickup, _levelComplete, _buttonPress};
+}
+
 void GameSounds::Start() {
     _gameManager = Util::Pattern::ServiceLocator::Resolve<GameManager>();
+    // Loaded ahead, so that the first of each sound is not late.
+    if (SoundManager* sound = SoundManager::Instance()) sound->Preload(ClipNames(), false);
     PlayerSettings::Instance()
         .onChanged.Subscribe([this](const Engine::Unit&) { OnSettingsChanged(); })
         .AddTo(*this);

@@ -4,6 +4,7 @@
 // gesture) and follows the player's music setting; effects follow the effects setting.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/assets/Reflection.h"
 #include "engine/core/Object.h"
@@ -16,8 +17,8 @@ class Level;
 
 class GameSounds : public Engine::Script {
 public:
-    // Clip names under the sound manager's root folder.
-    const std::string& MusicClip() const { return _music; }
+    // Every clip it plays, by name under the sound manager's root folder, the music first.
+    std::vector<std::string> ClipNames() const;
 
 protected:
     void Start() override;

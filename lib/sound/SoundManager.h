@@ -154,7 +154,7 @@ public:
 
 private:
     std::optional<Engine::AssetRequest> loadRequest;
-    bool useNativeAudio = false;  // recorded, read by nobody
+    [[maybe_unused]] bool useNativeAudio = false;  // recorded, read by nobody
     std::string _name;
     std::optional<std::runtime_error> _exception;
     std::shared_ptr<Engine::AudioClip> _audioClip;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -13,6 +15,7 @@
 #include "game/flow/PlayerSettings.h"
 #include "game/objects/AdditionGate.h"
 #include "game/objects/SubstractionGate.h"
+#include "game/sound/GameSounds.h"
 #include "game/states/GameSceneFixture.h"
 #include "lib/sound/SoundManager.h"
 
@@ -114,6 +117,22 @@ TEST_F(GameSoundsTest, TheSettingsSilenceMusicAndEffectsApart) {
     Frames(3);
     EXPECT_TRUE(SoundManager::Instance()->BgmPlaying());
     EXPECT_EQ(Plays("Bgm"), 2);
+}
+
+TEST_F(GameSoundsTest, EveryClipOfTheGameIsASoundUnderTheManagersFolder) {
+    ASSERT_NE(Boot(), nullptr);
+    auto* sounds = runtime->FindObjectOfType<GameSounds>();
+    ASSERT_NE(sounds, nullptr);
+    const auto names = sounds->ClipNames();
+    EXPECT_EQ(names.size(), 10u);
+    Frames(3);  // preloaded at the start
+    for (const std::string& name : names) {
+        EXPECT_FALSE(SoundManager::Instance()->IsClipLoading(name)) << name;
+        auto clip = Engine::Resources::Load<Engine::AudioClip>("Sounds/" + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_GT(clip->length(), 0.04f) << name;
+        EXPECT_LT(clip->length(), name == names.front() ? 60.f : 2.f) << name;
+    }
 }
 
 TEST_F(GameSoundsTest, AMutedRunPlaysNothing) {
