@@ -62,7 +62,39 @@ Json DescribePlayer(const Player* player) {
     return j;
 }
 
+struct RunLog {
+    Json history = Json::array();
+    long long moneyEarned = 0;
+    int cellsPaid = 0;
+    bool hooked = false;
+};
+
+RunLog& Log() {
+    static RunLog log;
+    // One engine, one run: a new engine (a test) starts a new log.
+    if (!log.hooked)
+        if (Engine::Runtime* runtime = Engine::Runtime::Get()) {
+            log.hooked = true;
+            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { log = RunLog{}; });
+        }
+    return log;
+}
+
 }  // namespace
+
+void GameReport::RecordState(const Util::Pattern::IState<GameManager>& state) {
+    Log().history.push_back({{"state", ClassName(state)},
+                             {"frame", Engine::Time::frameCount()},
+                             {"time", Engine::Time::timeAsDouble()}});
+}
+
+void GameReport::RecordPayment(int money) {
+    Log().moneyEarned += money;
+}
+
+void GameReport::RecordCellPaid() {
+    ++Log().cellsPaid;
+}
 
 Json GameReport::Build() {
     Json report;
@@ -90,12 +122,10 @@ Json GameReport::Build() {
     const CollectorPlayer* collector = level ? level->Collector() : nullptr;
     report["carriedBatteries"] = collector ? Json(collector->batteryCount()) : Json(nullptr);
 
-    Json history = Json::array();
-    if (manager)
-        for (const GameManager::StateRecord& entry : manager->StateHistory())
-            history.push_back(
-                {{"state", ClassName(*entry.type)}, {"frame", entry.frame}, {"time", entry.time}});
-    report["stateHistory"] = std::move(history);
+    const RunLog& log = Log();
+    report["stateHistory"] = log.history;
+    report["moneyEarned"] = log.moneyEarned;
+    report["cellsPaid"] = log.cellsPaid;
 
     // What was heard: how often each clip started (on the null device too).
     Json sounds = Json::object();
