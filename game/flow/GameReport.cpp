@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModel.h"
@@ -23,6 +24,9 @@
 #include "game/players/CollectorPlayer.h"
 #include "game/players/Player.h"
 #include "game/players/VacbotPlayer.h"
+#include "game/ui/CurrencyCounter.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/VacbotPowerGauge.h"
 
 namespace Dustdash {
 
@@ -58,6 +62,20 @@ Json DescribePlayer(const Player* player) {
     return j;
 }
 
+// The texts the HUD shows; a hidden label reads null.
+Json DescribeHud(const GameUI* ui) {
+    if (!ui) return nullptr;
+    auto shown = [](const Engine::Text* label) -> Json {
+        if (!label || !label->isActiveAndEnabled()) return nullptr;
+        return label->text();
+    };
+    const UI::CurrencyCounter* counter = ui->moneyCounter();
+    const UI::VacbotPowerGauge* gauge = ui->PowerGauge();
+    return {{"levelLabel", shown(ui->levelLabel())},
+            {"moneyCounter", shown(counter ? counter->amountLabel() : nullptr)},
+            {"powerGauge", shown(gauge ? gauge->label() : nullptr)}};
+}
+
 }  // namespace
 
 Json GameReport::Build() {
@@ -83,6 +101,8 @@ Json GameReport::Build() {
     report["activePlayer"] = DescribePlayer(level ? level->ActivePlayer() : nullptr);
     report["collector"] = DescribePlayer(level ? level->Collector() : nullptr);
     report["vacbot"] = DescribePlayer(level ? level->Vacbot() : nullptr);
+
+    report["hud"] = DescribeHud(manager ? manager->UI() : nullptr);
 
     report["frame"] = Engine::Time::frameCount();
     report["time"] = Engine::Time::timeAsDouble();
