@@ -36,6 +36,10 @@ void RewardDisplay::Init(const CleanRewardData& rewardData) {
     if (_amountLabel) _amountLabel->SetText(fmt::format("+{0}", rewardData.money));
     if (!_gameCamera) _gameCamera = FindCameraShowingLayer(static_cast<int>(Util::LayerEnum::Default));
     _hasScreenPosition = false;
+    // A copy made inactive has not set its rect up yet; setting it up later would put the
+    // popup back at the template's anchored position.
+    if (!_rectTransform) _rectTransform = GetComponent<Engine::RectTransform>();
+    if (_rectTransform) _rectTransform->anchoredPosition();
     if (Engine::Camera* camera = _gameCamera.get()) {
         const Engine::Vector2 s =
             Util::PositionUtil::WorldPositionToCanvasOverlayWorldPosition(camera, rewardData.position);
