@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModel.h"
@@ -24,6 +25,9 @@
 #include "game/players/CollectorPlayer.h"
 #include "game/players/Player.h"
 #include "game/players/VacbotPlayer.h"
+#include "game/ui/CurrencyCounter.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/VacbotPowerGauge.h"
 
 namespace Dustdash {
 
@@ -80,6 +84,20 @@ RunLog& Log() {
     return log;
 }
 
+// The texts the HUD shows; a hidden label reads null.
+Json DescribeHud(const GameUI* ui) {
+    if (!ui) return nullptr;
+    auto shown = [](const Engine::Text* label) -> Json {
+        if (!label || !label->isActiveAndEnabled()) return nullptr;
+        return label->text();
+    };
+    const UI::CurrencyCounter* counter = ui->moneyCounter();
+    const UI::VacbotPowerGauge* gauge = ui->PowerGauge();
+    return {{"levelLabel", shown(ui->levelLabel())},
+            {"moneyCounter", shown(counter ? counter->amountLabel() : nullptr)},
+            {"powerGauge", shown(gauge ? gauge->label() : nullptr)}};
+}
+
 }  // namespace
 
 void GameReport::RecordState(const Util::Pattern::IState<GameManager>& state) {
@@ -122,6 +140,7 @@ Json GameReport::Build() {
     const CollectorPlayer* collector = level ? level->Collector() : nullptr;
     report["carriedBatteries"] = collector ? Json(collector->batteryCount()) : Json(nullptr);
 
+    report["hud"] = DescribeHud(manager ? manager->UI() : nullptr);
     const RunLog& log = Log();
     report["stateHistory"] = log.history;
     report["moneyEarned"] = log.moneyEarned;
