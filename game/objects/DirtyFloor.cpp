@@ -28,6 +28,10 @@ const int emissionColor = Engine::Shader::PropertyToID("_EmissionColor");
 // Beyond this a grid would reach past any level; also keeps every cell position finite.
 constexpr float kMaxSpacing = 1000.f;
 
+bool IsUsableSpacing(const float& spacing) {
+    return std::isfinite(spacing) && std::abs(spacing) <= kMaxSpacing;
+}
+
 }  // namespace
 
 float DirtyFloor::UsableSpacing() const {
@@ -139,7 +143,8 @@ DD_COMPONENT(DirtyFloor) {
     f.Field("_rewardPerSlot", &DirtyFloor::_rewardPerSlot);
     f.Field("_column", &DirtyFloor::_column);
     f.Field("_row", &DirtyFloor::_row);
-    f.Field("_spacing", &DirtyFloor::_spacing);
+    f.Checked("_spacing", &DirtyFloor::_spacing, &IsUsableSpacing,
+              "a spacing between -1000 and 1000 units");
     f.Field("_completionRewardBonusPerTick", &DirtyFloor::_completionRewardBonusPerTick);
     f.Field("_tickCount", &DirtyFloor::_tickCount);
     f.Field("_tickInterval", &DirtyFloor::_tickInterval);

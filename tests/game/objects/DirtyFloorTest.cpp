@@ -106,6 +106,20 @@ TEST_F(Floor, AnUnusableSpacingFallsBackToTheNearestUsableOne) {
     EXPECT_EQ(floor->checkers()[0]->transform()->localPosition().x, 500.f);
 }
 
+TEST_F(Floor, TheAssetCheckNamesAnUnusableSpacingAndTheFileStillLoads) {
+    Engine::DecodeContext context;
+    context.file = "floor.json";
+    context.logErrors = false;
+    auto prefab = Engine::Prefab::FromJson(
+        R"({"name": "Floor", "components": [{"type": "DirtyFloor", "_spacing": 1e30}]})",
+        "floor.json", context);
+    EXPECT_NE(prefab, nullptr);
+    ASSERT_EQ(context.unsetRequired.size(), 1u);
+    EXPECT_NE(context.unsetRequired[0].find("floor.json: /components/0/_spacing: unusable value"),
+              std::string::npos)
+        << context.unsetRequired[0];
+}
+
 TEST_F(Floor, ACellPaysOnceOnlyForTheVacbotHalfwayBetweenThem) {
     DirtyFloor* floor = MakeFloor(2, 1, 4, {0, 0, 10});  // cells at x = 2 and -2
     floor->Init();
