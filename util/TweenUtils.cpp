@@ -46,8 +46,8 @@ Engine::Tween TweenUtils::DOEmmison(const std::shared_ptr<Engine::Material>& sel
                                     const Engine::Color& color, float duration) {
     // The start is read now, not when the tween first updates: the getter hands back the
     // captured colour, which only the tween's own setter changes.
-    auto current = std::make_shared<Engine::Color>(self ? GetEmmisionColor(*self)
-                                                        : Engine::Color{0.f});
+    auto current =
+        std::make_shared<Engine::Color>(self ? GetEmmisionColor(*self) : Engine::Color{0.f});
     std::weak_ptr<Engine::Material> material = self;
     Engine::Tween tween = Engine::Tween::To<Engine::Vector4>(
         [current] { return *current; }, [current](const Engine::Vector4& c) { *current = c; },

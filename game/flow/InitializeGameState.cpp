@@ -29,7 +29,8 @@ void InitializeGameState::OnEnterState() {
         ui->Initialize(*stateMachine.Model(), *current);
         // The gauge follows the vacbot once the battery transfer shows it.
         if (UI::VacbotPowerGauge* gauge = ui->PowerGauge())
-            if (VacbotPlayer* vacbot = current->Vacbot()) gauge->SetFollowTransform(vacbot->transform());
+            if (VacbotPlayer* vacbot = current->Vacbot())
+                gauge->SetFollowTransform(vacbot->transform());
     }
     MoveToNextState(std::make_shared<WaitForInputGameState>(stateMachine));
 }

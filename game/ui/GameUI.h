@@ -6,6 +6,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Script.h"
+// Complete, so that callers can treat the gauge as the component it is.
+#include "game/ui/VacbotPowerGauge.h"
 
 namespace Engine {
 class Text;
@@ -19,7 +21,6 @@ class Level;
 namespace UI {
 class CurrencyCounter;
 class RewardFactory;
-class VacbotPowerGauge;
 }  // namespace UI
 
 class GameUI : public Engine::Script {

@@ -34,15 +34,16 @@ void RewardDisplay::Init(const CleanRewardData& rewardData) {
     SetIsIdle(false);
     _reward = rewardData;
     if (_amountLabel) _amountLabel->SetText(fmt::format("+{0}", rewardData.money));
-    if (!_gameCamera) _gameCamera = FindCameraShowingLayer(static_cast<int>(Util::LayerEnum::Default));
+    if (!_gameCamera)
+        _gameCamera = FindCameraShowingLayer(static_cast<int>(Util::LayerEnum::Default));
     _hasScreenPosition = false;
     // A copy made inactive has not set its rect up yet; setting it up later would put the
     // popup back at the template's anchored position.
     if (!_rectTransform) _rectTransform = GetComponent<Engine::RectTransform>();
     if (_rectTransform) _rectTransform->anchoredPosition();
     if (Engine::Camera* camera = _gameCamera.get()) {
-        const Engine::Vector2 s =
-            Util::PositionUtil::WorldPositionToCanvasOverlayWorldPosition(camera, rewardData.position);
+        const Engine::Vector2 s = Util::PositionUtil::WorldPositionToCanvasOverlayWorldPosition(
+            camera, rewardData.position);
         if (std::isfinite(s.x) && std::isfinite(s.y)) {
             transform()->SetPosition(Engine::Vector3{s.x, s.y, 0.f});
             _hasScreenPosition = true;
@@ -61,9 +62,8 @@ Engine::Routine RewardDisplay::PlayRewardAnimation(Engine::Vector3 targetPositio
     for (;;) {
         if (!self) co_return;
         elapsed += Engine::Time::fixedDeltaTime();
-        transform()->SetPosition(Util::EaseUtil::Lerp(start, targetPosition,
-                                                      elapsed / kFlightDuration,
-                                                      Util::EaseType::Linear));
+        transform()->SetPosition(Util::EaseUtil::Lerp(
+            start, targetPosition, elapsed / kFlightDuration, Util::EaseType::Linear));
         if (elapsed >= kFlightDuration) {
             if (onComplete) onComplete(_reward.money);
             // The callback may have torn the scene down around the popup.

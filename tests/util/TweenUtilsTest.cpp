@@ -19,10 +19,10 @@ class TweenUtilsTest : public Testing::EngineTest {};
 TEST_F(TweenUtilsTest, KillStopsAPlayingTweenWhereItIsAndClearsTheVariable) {
     float value = 0.f;
     bool completed = false;
-    Tween tween = Tween::To<float>([&] { return value; }, [&](const float& v) { value = v; }, 1.f,
-                                   1.f)
-                      .SetEase(Ease::Linear)
-                      .OnComplete([&] { completed = true; });
+    Tween tween =
+        Tween::To<float>([&] { return value; }, [&](const float& v) { value = v; }, 1.f, 1.f)
+            .SetEase(Ease::Linear)
+            .OnComplete([&] { completed = true; });
     Tween other = tween;
     Frames(6);
     const float reached = value;

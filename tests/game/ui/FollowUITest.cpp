@@ -37,8 +37,8 @@ protected:
     }
     // Where the element settles: the projected point plus the offset scaled by distance.
     Vector3 Goal() const {
-        const Vector2 s = PositionUtil::WorldPositionToCanvasOverlayWorldPosition(
-            camera, target->position());
+        const Vector2 s =
+            PositionUtil::WorldPositionToCanvasOverlayWorldPosition(camera, target->position());
         const float k = 10.f / glm::length(target->position() - camera->transform()->position());
         return Vector3{s.x, s.y + 100.f * k, 0.f};
     }
@@ -74,8 +74,8 @@ TEST_F(FollowTest, EachFrameClosesHalfTheGapPerSixtiethOfASecond) {
         double frame;
         float closed;
     };
-    for (const Case c : {Case{1.0 / 30.0, 0.75f}, Case{1.0 / 60.0, 0.5f},
-                         Case{1.0 / 120.0, 0.29289f}}) {
+    for (const Case c :
+         {Case{1.0 / 30.0, 0.75f}, Case{1.0 / 60.0, 0.5f}, Case{1.0 / 120.0, 0.29289f}}) {
         SCOPED_TRACE(c.frame);
         runtime->SetFixedFrameTime(c.frame);
         Reenable();
@@ -127,7 +127,8 @@ TEST_F(BillboardTest, FacesAwayFromItsCameraAndFindsANewOneWhenItIsGone) {
     label->AddComponent<Dustdash::Util::Billboard>();
     label->transform()->SetPosition(Vector3{5.f, 0.f, 0.f});
     Frames(1);
-    const Vector3 away = glm::normalize(label->transform()->position() - camera->transform()->position());
+    const Vector3 away =
+        glm::normalize(label->transform()->position() - camera->transform()->position());
     EXPECT_NEAR(glm::dot(label->transform()->forward(), away), 1.f, 1e-4f);
 
     const Quaternion kept = label->transform()->rotation();

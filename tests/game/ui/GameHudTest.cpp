@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameModel.h"
+#include "game/flow/GameReport.h"
 #include "game/players/VacbotPlayer.h"
 #include "game/states/GameSceneFixture.h"
 #include "game/ui/CurrencyCounter.h"
@@ -84,9 +85,15 @@ TEST_F(GameHudTest, TheGaugeIsHiddenUntilShownThenFollowsTheVacbotInWatts) {
     EXPECT_FALSE(Hud()->levelCompleteLabel()->gameObject()->activeSelf());
     EXPECT_EQ(gauge->followTransform(), Level()->Vacbot()->transform());
 
+    EXPECT_EQ(GameReport::Build()["hud"],
+              nlohmann::ordered_json({{"levelLabel", "LEVEL 1"},
+                                      {"moneyCounter", "0"},
+                                      {"powerGauge", nullptr}}));
+
     Manager()->Model()->Vacbot().AddPower(120);
     gauge->gameObject()->SetActive(true);  // as the battery transfer does
     EXPECT_EQ(gauge->label()->text(), "120 W");
+    EXPECT_EQ(GameReport::Build()["hud"]["powerGauge"], "120 W");
     // Straight over the robot's screen point, above it by the designers' offset.
     const Vector3 over = ScreenPointOf(Level()->Vacbot()->transform()->position());
     EXPECT_NEAR(gauge->transform()->position().x, over.x, 0.5f);
@@ -168,9 +175,8 @@ TEST_F(GameHudTest, WithoutACameraOnTheDefaultLayerPopupsStartAtTheCounterAndSti
     ASSERT_TRUE(Boot());
     for (Camera* camera : runtime->FindObjectsOfType<Camera>()) camera->SetCullingMask(~1);
     int warnings = 0;
-    const Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view) {
-        warnings += level == LogLevel::Warning;
-    });
+    const Log::Sink previous = Log::SetSink(
+        [&](LogLevel level, std::string_view) { warnings += level == LogLevel::Warning; });
     const Vector3 counter = CounterPosition();
     Pay(Vector3{0.f, 0.f, 6.f}, 4);
     Pay(Vector3{0.f, 0.f, 9.f}, 6);

@@ -78,7 +78,8 @@ protected:
         const auto corners = rect->GetWorldCorners();
         int hits = 0;
         for (float y = std::max(corners[0].y, 0.f); y < std::min(corners[1].y, float(_h)); y += 2)
-            for (float x = std::max(corners[0].x, 0.f); x < std::min(corners[2].x, float(_w)); x += 2)
+            for (float x = std::max(corners[0].x, 0.f); x < std::min(corners[2].x, float(_w));
+                 x += 2)
                 hits += Near(Pixel(x, y), colour);
         return hits;
     }
@@ -86,7 +87,8 @@ protected:
     // The rects of the popups in flight.
     std::vector<const RectTransform*> Popups() const {
         std::vector<const RectTransform*> out;
-        for (const auto& [prefab, list] : runtime->FindObjectOfType<UI::RewardFactory>()->preparedObjects())
+        for (const auto& [prefab, list] :
+             runtime->FindObjectOfType<UI::RewardFactory>()->preparedObjects())
             for (const auto& popup : list)
                 if (popup && !popup->IsIdle()) out.push_back(popup->GetComponent<RectTransform>());
         return out;
@@ -117,7 +119,7 @@ TEST_F(HudRender, LevelPillPopupsCounterAndBanner) {
     OverTheVacbot();
     Grab("hud_gauge.png");
     // The level pill's colour left of its text, at the top centre.
-    EXPECT_TRUE(Near(Pixel(270 - 85, _h - 32 - 31), kPill));
+    EXPECT_TRUE(Near(Pixel(205, _h - 56), kPill));
     EXPECT_EQ(Hud().levelLabel()->text(), "LEVEL 1");
     EXPECT_EQ(Hud().PowerGauge()->label()->text(), "130 W");
 
@@ -159,9 +161,14 @@ protected:
 TEST_F(HudRenderTall, TheTopRowStaysAtTheTopAtTheSameSize) {
     OverTheVacbot();
     Grab("hud_tall.png");
-    EXPECT_TRUE(Near(Pixel(270 - 85, _h - 32 - 31), kPill));
-    const auto corners =
-        Hud().moneyCounter()->transform()->GetChild(0)->gameObject()->GetComponent<RectTransform>()->GetWorldCorners();
+    EXPECT_TRUE(Near(Pixel(205, _h - 56), kPill));
+    const auto corners = Hud()
+                             .moneyCounter()
+                             ->transform()
+                             ->GetChild(0)
+                             ->gameObject()
+                             ->GetComponent<RectTransform>()
+                             ->GetWorldCorners();
     EXPECT_LE(corners[2].x, float(_w));
     EXPECT_GT(corners[0].x, _w / 2.f);
     EXPECT_LE(corners[1].y, float(_h));
