@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/reactive/Subscription.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
@@ -11,7 +12,11 @@
 #include "game/flow/ServiceLocator.h"
 #include "game/objects/AdditionGate.h"
 #include "game/objects/Gate.h"
+#include "game/objects/GoalObject.h"
 #include "game/players/CollectorPlayer.h"
+#include "game/players/VacbotPlayer.h"
+#include "game/ui/ButtonPressAnimation.h"
+#include "game/ui/GameUI.h"
 #include "lib/sound/SoundManager.h"
 
 namespace Dustdash {
@@ -28,6 +33,14 @@ void GameSounds::Start() {
     _gameManager = Util::Pattern::ServiceLocator::Resolve<GameManager>();
     // Loaded ahead, so that the first of each sound is not late.
     if (SoundManager* sound = SoundManager::Instance()) sound->Preload(ClipNames(), false);
+    if (GameUI* hud = Util::Pattern::ServiceLocator::Resolve<GameUI>())
+        hud->onBannerShown.Subscribe([this](const Engine::Unit&) { PlayEffect(_levelComplete); })
+            .AddTo(*this);
+    // The scene's buttons, those of hidden panels too.
+    for (Bexlo::UI::ButtonPressAnimation* button :
+         Engine::Runtime::Get()->FindObjectsOfType<Bexlo::UI::ButtonPressAnimation>(true))
+        button->onPressed.Subscribe([this](const Engine::Unit&) { PlayEffect(_buttonPress); })
+            .AddTo(*this);
     PlayerSettings::Instance()
         .onChanged.Subscribe([this](const Engine::Unit&) { OnSettingsChanged(); })
         .AddTo(*this);
@@ -49,7 +62,13 @@ void GameSounds::Bind(Level& level) {
     if (CollectorPlayer* collector = level.Collector())
         collector->onBatteryCollected.Subscribe([this](Battery* const&) { PlayEffect(_batteryPickup); })
             .AddTo(*this);
-    // The gates stand in the level from the start; they are looked up once.
+    if (VacbotPlayer* vacbot = level.Vacbot()) {
+        vacbot->onEnemySwallowed.Subscribe([this](Enemy* const&) { PlayEffect(_enemySwallowed); })
+            .AddTo(*this);
+        vacbot->onKnockBack.Subscribe([this](const Engine::Unit&) { PlayEffect(_knockBack); })
+            .AddTo(*this);
+    }
+    // Gates and goal pickups stand in the level from the start; they are looked up once.
     std::vector<Gate*> gates;
     level.gameObject()->GetComponentsInChildren(gates, true);
     for (Gate* gate : gates) {
@@ -57,6 +76,11 @@ void GameSounds::Bind(Level& level) {
         gate->onPassed.Subscribe([this, &clip](const Engine::Unit&) { PlayEffect(clip); })
             .AddTo(*this);
     }
+    std::vector<Goal::GoalObject*> pickups;
+    level.gameObject()->GetComponentsInChildren(pickups, true);
+    for (Goal::GoalObject* pickup : pickups)
+        pickup->onPickedUp.Subscribe([this](const Engine::Unit&) { PlayEffect(_goalPickup); })
+            .AddTo(*this);
 }
 
 void GameSounds::OnFirstTouch() {

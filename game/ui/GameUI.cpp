@@ -54,6 +54,7 @@ void GameUI::SetLevelLabel(int levelIndex) {
 }
 
 Engine::Routine GameUI::LevelCompleteAnimation() {
+    onBannerShown.OnNext(Engine::unit);
     Engine::Ref<Engine::Transform> banner = _levelCompleteLabel;
     if (!banner) co_return;
     const float duration = _levelCompleteDuration;
