@@ -61,8 +61,8 @@ void BM_SoundManagerUpdate(benchmark::State& state) {
     s.manager->ManualUpdate(0.016f);
     const long before = g_allocations.load();
     for (auto _ : state) s.manager->ManualUpdate(0.016f);
-    state.counters["allocationsPerUpdate"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocationsPerUpdate"] = static_cast<double>(g_allocations.load() - before) /
+                                             static_cast<double>(state.iterations());
     state.counters["bgmPlaying"] = s.manager->BgmPlaying();
 }
 BENCHMARK(BM_SoundManagerUpdate);
@@ -74,8 +74,8 @@ void BM_PlaySe(benchmark::State& state) {
     s.manager->PlaySe(name);
     const long before = g_allocations.load();
     for (auto _ : state) benchmark::DoNotOptimize(s.manager->PlaySe(name));
-    state.counters["allocationsPerPlay"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocationsPerPlay"] = static_cast<double>(g_allocations.load() - before) /
+                                           static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlaySe);
 

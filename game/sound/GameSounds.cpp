@@ -25,8 +25,8 @@ using Bexlo::SoundManager;
 using Data::PlayerSettings;
 
 std::vector<std::string> GameSounds::ClipNames() const {
-    return {_music,      _batteryPickup,  _gatePlus,  _gateMinus,     _payment,
-            _enemySwallowed, _knockBack, _goalPickup, _levelComplete, _buttonPress};
+    return {_music,          _batteryPickup, _gatePlus,   _gateMinus,     _payment,
+            _enemySwallowed, _knockBack,     _goalPickup, _levelComplete, _buttonPress};
 }
 
 void GameSounds::Start() {
@@ -60,7 +60,8 @@ void GameSounds::Bind(Level& level) {
     level.onRewardEarned.Subscribe([this](const CleanRewardData&) { PlayEffect(_payment); })
         .AddTo(*this);
     if (CollectorPlayer* collector = level.Collector())
-        collector->onBatteryCollected.Subscribe([this](Battery* const&) { PlayEffect(_batteryPickup); })
+        collector->onBatteryCollected
+            .Subscribe([this](Battery* const&) { PlayEffect(_batteryPickup); })
             .AddTo(*this);
     if (VacbotPlayer* vacbot = level.Vacbot()) {
         vacbot->onEnemySwallowed.Subscribe([this](Enemy* const&) { PlayEffect(_enemySwallowed); })

@@ -91,9 +91,9 @@ TEST_F(FirstLevelRunTest, TheRecordedRunGathersPassesTheLeftGatesAndChargesTheVa
     EXPECT_EQ(Collector()->batteryCount(), 24);
     EXPECT_EQ(Manager()->Model()->Vacbot().PowerLevel().Value(), 240);
 
-    const std::vector<std::string> order = {
-        "InitializeGameState", "WaitForInputGameState",    "StartGameState",
-        "CollectorGameState",  "BatteryTransferGameState", "VacbotGameState"};
+    const std::vector<std::string> order = {"InitializeGameState",      "WaitForInputGameState",
+                                            "StartGameState",           "CollectorGameState",
+                                            "BatteryTransferGameState", "VacbotGameState"};
     const auto history = GameReport::Build()["stateHistory"];
     ASSERT_EQ(history.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(history[i]["state"], order[i]) << i;

@@ -106,7 +106,8 @@ TEST_F(GameSoundsTest, ACollectorRunSoundsItsPickupsAndGates) {
 TEST_F(GameSoundsTest, AButtonOfTheSceneClicksWhenPressed) {
     ASSERT_TRUE(GameScenes::LoadFirst());
     // A button of the scene, in place before the first frame as the scene's own would be.
-    auto* button = Engine::GameObject::Create("Button")->AddComponent<Bexlo::UI::ButtonPressAnimation>();
+    auto* button =
+        Engine::GameObject::Create("Button")->AddComponent<Bexlo::UI::ButtonPressAnimation>();
     Frames(3);
     Engine::PointerEventData event;
     button->OnPointerDown(event);
