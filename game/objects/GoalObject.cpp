@@ -70,6 +70,7 @@ void GoalObject::OnTriggerEnter(Engine::Collider& other) {
     if (!vacbot) return;
     if (_canPickup) {
         if (Engine::Animator* animator = _goalAnimator.get()) animator->SetTrigger(pickup);
+        onPickedUp.OnNext(Engine::unit);
     } else {
         vacbot->StopMovement();
     }

@@ -109,6 +109,7 @@ void VacbotPlayer::TrySuck(const Engine::Ray& ray) {
 
 void VacbotPlayer::OnEnemySucked(Enemy& enemy) {
     if (_model) _model->AddPower(enemy.Power());
+    onEnemySwallowed.OnNext(&enemy);
 }
 
 void VacbotPlayer::OnCollisionEnter(const Engine::Collision& collision) {
@@ -130,6 +131,7 @@ void VacbotPlayer::OnEnemyCollision(Enemy& enemy, const Engine::Collision& colli
     std::shared_ptr<PlayerState> next = CurrentState();
     if (Power() <= 0) next = std::make_shared<State::GameOverPlayerState>(*this);
     SetState(std::make_shared<State::DamagePlayerState>(*this, collision, std::move(next)));
+    onKnockBack.OnNext(Engine::unit);
 }
 
 DD_COMPONENT(VacbotPlayer) {

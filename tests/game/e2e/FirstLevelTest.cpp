@@ -216,6 +216,18 @@ TEST_F(FirstLevelTest, TheWholeLevelPlaysIntoTheNextOne) {
     EXPECT_EQ(report["moneyEarned"], earned);
     EXPECT_EQ(report["cellsPaid"], cellPayments);
     EXPECT_EQ(report["saved"]["money"], earned);
+
+    // Heard on the way: the music from the first touch (the next level has not been touched
+    // yet), and an effect at each event.
+    const auto& sounds = report["sounds"];
+    EXPECT_EQ(sounds.value("Bgm", 0), 1);
+    EXPECT_GT(sounds.value("Battery", 0), 0);
+    EXPECT_GT(sounds.value("GatePlus", 0) + sounds.value("GateMinus", 0), 0);
+    EXPECT_EQ(sounds.value("Payment", 0), static_cast<int>(payments.size()));
+    EXPECT_EQ(sounds.value("Swallow", 0), static_cast<int>(gains.size()));
+    EXPECT_EQ(sounds.value("KnockBack", 0), 1);
+    EXPECT_GT(sounds.value("Goal", 0), 0);
+    EXPECT_EQ(sounds.value("Complete", 0), 1);
 }
 
 // The collector keeps to the left edge, past most of the batteries: the vacbot starts with

@@ -25,9 +25,9 @@ protected:
         ASSERT_NE(Collector(), nullptr);
         Collector()->AddBatteries(carried - Collector()->batteryCount());
         ASSERT_EQ(Collector()->batteryCount(), carried);
-        gauge = Engine::GameObject::Create("PowerGauge")->AddComponent<Engine::Script>();
+        gauge = manager->UI()->PowerGauge();  // the HUD's own, hidden through the run
+        ASSERT_NE(gauge, nullptr);
         gauge->gameObject()->SetActive(false);
-        manager->UI()->SetPowerGauge(gauge);
         manager->Model()->Vacbot().PowerLevel().Subscribe(
             [this](const int& power) { powers.push_back(power); });
         manager->SetState(std::make_shared<BatteryTransferGameState>(*manager));
