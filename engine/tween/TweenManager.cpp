@@ -50,7 +50,13 @@ void TweenManager::Update() {
     const size_t n = s_active.size();
     for (size_t i = 0; i < n; ++i) {
         TweenCore* t = s_active[i].get();
-        if (!t->playing() || t->inSequence) continue;
+        if (t->inSequence || t->finished()) continue;
+        // A paused tween whose target is gone goes too; it could never play again.
+        if (t->TargetLost()) {
+            t->Kill(false);
+            continue;
+        }
+        if (t->paused) continue;
         // A tween made earlier in this frame starts now, at zero.
         try {
             t->Step(t->createdFrame == frame ? 0.0 : dt);
