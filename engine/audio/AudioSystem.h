@@ -12,33 +12,28 @@ class AudioSystem {
 public:
     // Opens the device for the current runtime; idempotent (the first source calls it).
     static void Install();
-    static bool installed() { return s_installed; }
+    static bool installed();
     // True while sounds play on a real device.
-    static bool deviceOpen() { return s_device != nullptr; }
+    static bool deviceOpen();
     // Stops (and resumes) every sound, for when the window loses focus.
     static void SetPaused(bool paused);
-    static bool paused() { return s_paused; }
+    static bool paused();
 
     // --- used by AudioClip and AudioSource ---------------------------------------------
     // Seconds of unscaled time the audio has run, standing still while paused: the clock of
     // the null device.
-    static double clock() { return s_clock; }
+    static double clock();
     // Changes whenever a device closes, so that buffers of an old device are not reused.
     static unsigned generation() { return s_generation; }
     static void Register(AudioSource* source);
     static void Unregister(AudioSource* source);
 
-private:
-    static void Advance();
-    static void Shutdown();
+    // The device and sources of one runtime (see RuntimeSystem).
+    struct State;
 
-    static inline bool s_installed = false;
-    static inline void* s_device = nullptr;   // ALCdevice
-    static inline void* s_context = nullptr;  // ALCcontext
-    static inline bool s_paused = false;
-    static inline double s_clock = 0;
+private:
+    // Process-wide on purpose: clips outlive runtimes and must tell old devices' buffers.
     static inline unsigned s_generation = 1;
-    static inline std::vector<AudioSource*> s_sources;
 };
 
 }  // namespace Engine

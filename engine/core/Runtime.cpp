@@ -10,8 +10,17 @@
 
 namespace Engine {
 
+int detail::NextRuntimeSystemIndex() {
+    static int next = 0;
+    return next++;
+}
+
 Runtime::Runtime(RuntimeOptions options) : _options(options) {
-    if (s_instance) Log::Error("A second engine runtime was created; the first one is replaced");
+    // A second runtime stands in for the first until it ends (tests); they share no state.
+    if (s_instance)
+        Log::Warning(
+            "A second engine runtime was created; it runs in place of the first until it ends");
+    _previous = s_instance;
     s_instance = this;
     Time::Reset();
     Time::SetFixedDeltaTime(_options.physicsStep);
@@ -30,7 +39,9 @@ Runtime::~Runtime() {
     _routines.DestroyAll();
     RunHooks(Phase::Shutdown);
     _objects.clear();
-    if (s_instance == this) s_instance = nullptr;
+    // Last in reverse order of first use: a subsystem made by another goes before it.
+    while (!_systems.empty()) _systems.pop_back();
+    if (s_instance == this) s_instance = _previous;
 }
 
 // --- frame ------------------------------------------------------------------------------
