@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Script.h"
 #include "engine/core/Time.h"
+#include "engine/reactive/ErrorBoundary.h"
 
 namespace Engine {
 
@@ -94,12 +95,12 @@ void Runtime::Tick() {
 
     // 4. updates
     RunPendingStarts();
-    ForEachUpdating([](Script* s) { s->Update(); });
+    ForEachUpdating("Update", [](Script* s) { s->Update(); });
     _routines.ResumeFrame(Time::s_frameCount, Time::s_time);
     RunHooks(Phase::PostUpdate);
 
     // 5. late updates
-    ForEachUpdating([](Script* s) { s->LateUpdate(); });
+    ForEachUpdating("LateUpdate", [](Script* s) { s->LateUpdate(); });
     for (size_t i = 0, n = _streamObjects.size(); i < n; ++i) {
         GameObject* go = _streamObjects[i];
         if (go && go->IsAlive() && go->_activeInHierarchy && go->_lateStream)
@@ -125,7 +126,7 @@ void Runtime::FixedStep() {
     Time::s_inFixedStep = true;
     Time::s_fixedTime += Time::s_fixedDelta;
     RunPendingStarts();
-    ForEachUpdating([](Script* s) { s->FixedUpdate(); });
+    ForEachUpdating("FixedUpdate", [](Script* s) { s->FixedUpdate(); });
     for (size_t i = 0, n = _streamObjects.size(); i < n; ++i) {
         GameObject* go = _streamObjects[i];
         if (go && go->IsAlive() && go->_activeInHierarchy && go->_fixedStream)
@@ -146,10 +147,10 @@ void Runtime::RunSeconds(double seconds) {
 }
 
 template <class F>
-void Runtime::ForEachUpdating(F&& f) {
+void Runtime::ForEachUpdating(const char* callback, F&& f) {
     const size_t n = _updating.size();
     for (size_t i = 0; i < n; ++i)
-        if (Script* s = _updating[i]) f(s);
+        if (Script* s = _updating[i]) Guard(s, callback, [&] { f(s); });
 }
 
 void Runtime::RunPendingStarts() {
@@ -158,7 +159,7 @@ void Runtime::RunPendingStarts() {
         s->_startPending = false;
         if (s->IsAlive() && s->_enableDelivered && !s->_started) {
             s->_started = true;
-            s->Start();
+            Guard(s, "Start", [s] { s->Start(); });
         }
     }
     _pendingStart.clear();
@@ -250,7 +251,7 @@ void Runtime::ActivateComponent(Component* c) {
     if (!c->IsAlive() || c->_gameObject->_building) return;
     if (!c->_awakeDelivered) {
         c->_awakeDelivered = true;
-        c->Awake();
+        Guard(c, "Awake", [c] { c->Awake(); });
     }
     if (!c->IsAlive() || !c->_gameObject->_activeInHierarchy || !c->_enabled || c->_enableDelivered)
         return;
@@ -263,7 +264,7 @@ void Runtime::ActivateComponent(Component* c) {
             _pendingStart.push_back(s);
         }
     }
-    c->OnEnable();
+    Guard(c, "OnEnable", [c] { c->OnEnable(); });
 }
 
 void Runtime::DeactivateComponent(Component* c) {
@@ -281,7 +282,7 @@ void Runtime::DeactivateComponent(Component* c) {
             !c->IsAlive())
             _routines.StopAll(s);
     }
-    c->OnDisable();
+    Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
 void Runtime::RegisterStreams(GameObject* go) {
@@ -340,7 +341,7 @@ void Runtime::ProcessDestroyQueue() {
             if (owner->_destroyScheduled) continue;  // goes with its object
             if (c->_awakeDelivered) {
                 c->_awakeDelivered = false;
-                c->OnDestroy();
+                Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
             }
             if (!owner->_hasDeadComponents) _deadComponentOwners.push_back(owner);
             owner->_hasDeadComponents = true;
@@ -358,7 +359,7 @@ void Runtime::ProcessDestroyQueue() {
                     Component* c = g->_components[i].get();
                     if (c->_awakeDelivered) {
                         c->_awakeDelivered = false;
-                        c->OnDestroy();
+                        Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
                     }
                 }
                 if (g->_fixedStream) g->_fixedStream->Complete();

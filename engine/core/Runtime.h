@@ -159,7 +159,7 @@ private:
     void FixedStep();
     void RunPendingStarts();
     template <class F>
-    void ForEachUpdating(F&& f);
+    void ForEachUpdating(const char* callback, F&& f);
     void ProcessDestroyQueue();
     void FreeObject(GameObject* go);
     void CollectTree(GameObject* go, std::vector<GameObject*>& out);

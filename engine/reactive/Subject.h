@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/reactive/ErrorBoundary.h"
 #include "engine/reactive/Subscription.h"
 
 namespace Engine {
@@ -101,7 +102,7 @@ private:
                 state.dirty = true;
                 continue;
             }
-            slot->fn(value);
+            Guard(slot->LiveOwner(), "a stream subscription", [&] { slot->fn(value); });
         }
         --state.depth;
         if (state.depth == 0 && state.dirty) state.Compact();

@@ -1,11 +1,9 @@
 // The tween update and its registration with the runtime.
 #include "engine/tween/TweenManager.h"
 
-#include <exception>
-
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/reactive/ErrorBoundary.h"
 #include "engine/tween/TweenCore.h"
 
 namespace Engine {
@@ -64,12 +62,9 @@ void TweenManager::Update(State& st) {
         }
         if (t->paused) continue;
         // A tween made earlier in this frame starts now, at zero.
-        try {
-            t->Step(t->createdFrame == frame ? 0.0 : dt);
-        } catch (...) {
-            Log::Exception(std::current_exception());
+        if (!Guard(t->target(), "a tween callback",
+                   [&] { t->Step(t->createdFrame == frame ? 0.0 : dt); }))
             t->Kill(false);
-        }
     }
     st.updating = false;
     std::erase_if(st.active, [](const std::shared_ptr<TweenCore>& t) {
