@@ -528,6 +528,10 @@ GameObject* InstantiateTyped(const Prefab* prefab, const std::string& path, cons
     return roots.empty() ? nullptr : roots[0];
 }
 
+const std::type_info& PrefabType() {
+    return typeid(Prefab);
+}
+
 bool PrefabRootHas(const Prefab& prefab, bool (*accepts)(const Component*)) {
     for (const ComponentType* type : prefab.rootTypes()) {
         if (!type->create) continue;

@@ -304,6 +304,8 @@ std::shared_ptr<void> LoadAsset(const std::type_info& type, const std::string& p
                                 std::string* error);
 // Does the template's root carry a component accepted by `accepts`? (Prefab.cpp)
 bool PrefabRootHas(const Prefab& prefab, bool (*accepts)(const Component*));
+// typeid(Prefab), taken where Prefab is complete (Prefab.cpp).
+const std::type_info& PrefabType();
 std::string_view StripNamespace(std::string_view name);
 
 // Restores a JSON path's length when a nested value is done.
@@ -396,7 +398,7 @@ TypeInfo MakeTypeInfo() {
         using U = typename detail::IsPrefabRef<M>::Root;
         static_assert(std::is_base_of_v<Component, U>);
         t.kind = FieldKind::Prefab;
-        t.assetType = &typeid(Prefab);
+        t.assetType = &detail::PrefabType();
         t.refType = &typeid(U);
         t.accepts = [](const Component* c) { return dynamic_cast<const U*>(c) != nullptr; };
         t.setAsset = [](void* m, std::string path, std::shared_ptr<void> asset) {
@@ -477,7 +479,7 @@ AssetRef<T> AssetRef<T>::Load(const std::string& path) {
 template <class T>
 PrefabRef<T> PrefabRef<T>::Load(const std::string& path) {
     auto prefab =
-        std::static_pointer_cast<Prefab>(detail::LoadAsset(typeid(Prefab), path, nullptr));
+        std::static_pointer_cast<Prefab>(detail::LoadAsset(detail::PrefabType(), path, nullptr));
     if (!prefab) return {};
     return PrefabRef<T>(std::move(prefab), path);
 }
