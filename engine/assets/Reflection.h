@@ -17,12 +17,13 @@
 //
 // Member types: bool, int, float, double, std::string, registered enums, Vector2/3/4, Color,
 // Quaternion (Euler degrees in files), Ref<GameObject | Transform | component>, records,
-// AssetRef<T>, PrefabRef<T>, and std::vector of any of these. The class's own default
-// member values are the defaults; a file states only what differs.
+// AssetRef<T>, PrefabRef<T>, and std::vector or std::map<std::string, …> of any of these. The
+// class's own default member values are the defaults; a file states only what differs.
 #pragma once
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,7 @@ enum class FieldKind {
     Quaternion,
     Reference,  // Ref<GameObject>, Ref<Transform>, Ref<component>
     List,
+    Map,  // std::map<std::string, V>: a JSON object whose keys the file chooses
     Record,
     Asset,
     Prefab,
@@ -91,11 +93,17 @@ struct TypeInfo {
     // Component references and templates: is `c` of the field's component type?
     bool (*accepts)(const Component* c) = nullptr;
 
-    // List.
+    // List and Map (the element is the map's value type).
     const TypeInfo* element = nullptr;
     size_t (*size)(const void* list) = nullptr;
     void (*resize)(void* list, size_t n) = nullptr;
     void* (*at)(void* list, size_t i) = nullptr;
+    // Map: empties it, adds a default value under `key` (returned), and visits its entries.
+    void (*clear)(void* map) = nullptr;
+    void* (*insert)(void* map, const std::string& key) = nullptr;
+    void (*forEach)(const void* map, void* context,
+                    void (*visit)(void* context, const std::string& key,
+                                  const void* value)) = nullptr;
 
     // Record.
     const std::vector<FieldInfo>& (*recordFields)() = nullptr;
@@ -253,6 +261,12 @@ struct IsVector<std::vector<E, A>> : std::true_type {
     using Element = E;
 };
 template <class M>
+struct IsStringMap : std::false_type {};
+template <class V, class C, class A>
+struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {
+    using Value = V;
+};
+template <class M>
 struct IsRef : std::false_type {};
 template <class U>
 struct IsRef<Ref<U>> : std::true_type {
@@ -382,6 +396,17 @@ TypeInfo MakeTypeInfo() {
         t.size = [](const void* v) { return static_cast<const M*>(v)->size(); };
         t.resize = [](void* v, size_t n) { static_cast<M*>(v)->resize(n); };
         t.at = [](void* v, size_t i) -> void* { return &(*static_cast<M*>(v))[i]; };
+    } else if constexpr (detail::IsStringMap<M>::value) {
+        t.kind = FieldKind::Map;
+        t.element = &TypeOfMember<typename detail::IsStringMap<M>::Value>();
+        t.clear = [](void* m) { static_cast<M*>(m)->clear(); };
+        t.insert = [](void* m, const std::string& key) -> void* {
+            return &(*static_cast<M*>(m))[key];
+        };
+        t.forEach = [](const void* m, void* context,
+                       void (*visit)(void*, const std::string&, const void*)) {
+            for (const auto& [key, value] : *static_cast<const M*>(m)) visit(context, key, &value);
+        };
     } else if constexpr (detail::IsAssetRef<M>::value) {
         using U = typename detail::IsAssetRef<M>::Asset;
         t.kind = FieldKind::Asset;
