@@ -15,7 +15,7 @@ set(below_paint physics render assets core reactive)
 set(below_vcam render assets core reactive)
 set(below_ui input render platform assets core reactive)
 set(below_tween ui input render platform assets core reactive)
-set(below_sdk platform assets core reactive)
+set(below_sdk ui tween audio input render platform assets core reactive)
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp ${ROOT}/engine/*.c)
 set(problems "")
