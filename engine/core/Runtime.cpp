@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Script.h"
@@ -468,19 +469,25 @@ void Runtime::DoSceneLoad(int index) {
 
 // --- SceneManager -----------------------------------------------------------------------
 
+// Called without a runtime these are programmer errors: logged, and nothing happens.
 void SceneManager::SetBuildEntry(int buildIndex, std::string name, Builder builder) {
+    DD_CHECK(Runtime::Get());
     Runtime::Get()->SetBuildEntry(buildIndex, std::move(name), std::move(builder));
 }
 int SceneManager::sceneCountInBuildSettings() {
+    DD_CHECK(Runtime::Get(), 0);
     return Runtime::Get()->buildEntryCount();
 }
 void SceneManager::LoadScene(int buildIndex) {
+    DD_CHECK(Runtime::Get());
     Runtime::Get()->RequestSceneLoad(buildIndex);
 }
 Scene SceneManager::GetActiveScene() {
+    DD_CHECK(Runtime::Get(), {});
     return Runtime::Get()->activeScene();
 }
 int SceneManager::loadCount() {
+    DD_CHECK(Runtime::Get(), 0);
     return Runtime::Get()->sceneLoads();
 }
 

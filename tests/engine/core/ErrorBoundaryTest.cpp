@@ -62,7 +62,7 @@ private:
         co_await NextFrame{};
         Throw(Site::Routine);
     }
-    static void Throw(Site site) {
+    void Throw(Site site) const {
         if (site == g_site) throw std::runtime_error("boom");
     }
 };
