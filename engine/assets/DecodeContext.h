@@ -29,7 +29,8 @@ public:
     bool loadAssets = true;  // asset fields load through Resources
     std::vector<PendingRef>* references = nullptr;  // null: reference fields are refused
     std::vector<std::string> messages;
-    // Required fields left unset: reported, but not errors of the file, which still loads.
+    // Required fields left unset and values their class cannot use as given: reported, but not
+    // errors of the file, which still loads.
     std::vector<std::string> unsetRequired;
 
     int errorCount() const { return static_cast<int>(messages.size()); }

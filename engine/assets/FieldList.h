@@ -242,6 +242,15 @@ public:
         Field(std::move(name), member);
         fields.back().required = true;
     }
+    // A field with a rule its value must keep (see FieldInfo::usable).
+    template <class M, class C>
+    void Checked(std::string name, M C::*member, bool (*usable)(const M&), std::string expected) {
+        Field(std::move(name), member);
+        fields.back().usable = [usable](const void* m) {
+            return usable(*static_cast<const M*>(m));
+        };
+        fields.back().expected = std::move(expected);
+    }
     // The base class's fields, in its order; call it first.
     template <class B>
     void Base() {
@@ -251,7 +260,7 @@ public:
                               [inner = f.access](void* o) -> void* {
                                   return inner(static_cast<B*>(static_cast<T*>(o)));
                               },
-                              f.required});
+                              f.required, f.usable, f.expected});
     }
 
     std::vector<FieldInfo> fields;

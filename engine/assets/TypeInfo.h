@@ -92,6 +92,11 @@ struct FieldInfo {
     // The thing is unusable without it (a battery's collider): a file that leaves it unset, or
     // sets it to null, gets an error line; the file still loads, and the class copes without.
     bool required = false;
+    // A rule the value must keep to be usable as given (a grid spacing that keeps every cell
+    // at a finite place): a file that breaks it gets an error line naming the field and what
+    // was expected; the file still loads, and the class falls back to the nearest usable value.
+    std::function<bool(const void* member)> usable{};
+    std::string expected{};
 };
 
 }  // namespace Engine

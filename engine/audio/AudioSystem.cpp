@@ -28,6 +28,8 @@ struct AudioSystem::State : RuntimeSystem {
     ALCcontext* context = nullptr;
     bool paused = false;
     double clock = 0;
+    float gainLimit = 1.f;
+    std::map<std::string, int> playCounts;
     std::vector<AudioSource*> sources;
 };
 
@@ -48,6 +50,10 @@ AudioSystem::State::State(Runtime& runtime) {
         if (ctx && alcMakeContextCurrent(ctx)) {
             device = dev;
             context = ctx;
+            if (alIsExtensionPresent("AL_SOFT_gain_clamp_ex")) {
+                const ALfloat limit = alGetFloat(AL_GAIN_LIMIT_SOFT);
+                if (limit > 1.f) gainLimit = limit;
+            }
             Log::Info("Audio: {}", alcGetString(dev, ALC_DEVICE_SPECIFIER));
             return;
         }
@@ -99,6 +105,18 @@ bool AudioSystem::paused() {
 double AudioSystem::clock() {
     const State* st = Installed();
     return st ? st->clock : 0.0;
+}
+float AudioSystem::gainLimit() {
+    const State* st = Installed();
+    return st ? st->gainLimit : 1.f;
+}
+const std::map<std::string, int>& AudioSystem::playCounts() {
+    static const std::map<std::string, int> none;
+    const State* st = Installed();
+    return st ? st->playCounts : none;
+}
+void AudioSystem::RecordPlay(const std::string& clipName) {
+    if (State* st = Runtime::CurrentSystem<State>()) ++st->playCounts[clipName];
 }
 
 void AudioSystem::SetPaused(bool paused) {

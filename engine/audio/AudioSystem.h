@@ -2,6 +2,8 @@
 // same timing without sound (headless runs always use it). The game never fails for lack
 // of audio.
 #pragma once
+#include <map>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -18,6 +20,11 @@ public:
     // Stops (and resumes) every sound, for when the window loses focus.
     static void SetPaused(bool paused);
     static bool paused();
+    // How often each clip (by name) has been started since the device opened, on the real
+    // device and the null one alike: what a headless run or a test can see of its sounds.
+    static const std::map<std::string, int>& playCounts();
+    // The largest source gain the device applies (1 without the gain-clamp extension).
+    static float gainLimit();
 
     // --- used by AudioClip and AudioSource ---------------------------------------------
     // Seconds of unscaled time the audio has run, standing still while paused: the clock of
@@ -27,6 +34,7 @@ public:
     static unsigned generation() { return s_generation; }
     static void Register(AudioSource* source);
     static void Unregister(AudioSource* source);
+    static void RecordPlay(const std::string& clipName);
 
     // The device and sources of one runtime (see RuntimeSystem).
     struct State;
