@@ -13,6 +13,10 @@
 
 namespace Engine {
 
+const std::type_info& detail::PrefabType() {
+    return typeid(Prefab);
+}
+
 using nlohmann::json;
 
 struct Prefab::ComponentData {

@@ -302,6 +302,8 @@ const std::vector<FieldInfo>& FieldsOf() {
 // Loads through Resources by type (Resources.cpp); null after logging when it cannot.
 std::shared_ptr<void> LoadAsset(const std::type_info& type, const std::string& path,
                                 std::string* error);
+// Prefab's type, where Prefab is still incomplete (Prefab.cpp).
+const std::type_info& PrefabType();
 // Does the template's root carry a component accepted by `accepts`? (Prefab.cpp)
 bool PrefabRootHas(const Prefab& prefab, bool (*accepts)(const Component*));
 std::string_view StripNamespace(std::string_view name);
@@ -396,7 +398,7 @@ TypeInfo MakeTypeInfo() {
         using U = typename detail::IsPrefabRef<M>::Root;
         static_assert(std::is_base_of_v<Component, U>);
         t.kind = FieldKind::Prefab;
-        t.assetType = &typeid(Prefab);
+        t.assetType = &detail::PrefabType();
         t.refType = &typeid(U);
         t.accepts = [](const Component* c) { return dynamic_cast<const U*>(c) != nullptr; };
         t.setAsset = [](void* m, std::string path, std::shared_ptr<void> asset) {
@@ -477,7 +479,7 @@ AssetRef<T> AssetRef<T>::Load(const std::string& path) {
 template <class T>
 PrefabRef<T> PrefabRef<T>::Load(const std::string& path) {
     auto prefab =
-        std::static_pointer_cast<Prefab>(detail::LoadAsset(typeid(Prefab), path, nullptr));
+        std::static_pointer_cast<Prefab>(detail::LoadAsset(detail::PrefabType(), path, nullptr));
     if (!prefab) return {};
     return PrefabRef<T>(std::move(prefab), path);
 }

@@ -5,7 +5,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL has the pause extension but ships no alext.h.
+using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice*);
+using LPALCDEVICERESUMESOFT = void (*)(ALCdevice*);
+#else
 #include <AL/alext.h>
+#endif
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"

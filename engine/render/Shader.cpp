@@ -130,7 +130,11 @@ std::shared_ptr<Shader> Shader::Parse(std::string name, std::string_view text,
     auto shader = std::make_shared<Shader>(std::move(name),
                                            fmt::format("#line {}\n{}", vertexLine + 1, vertex),
                                            fmt::format("#line {}\n{}", fragmentLine + 1, fragment));
-    for (const auto& [key, value] : options) {
+    for (const auto& option : options) {
+        // Named references: lambdas may not capture structured bindings before C++20's fix
+        // reached every compiler.
+        const std::string& key = option.first;
+        const std::string& value = option.second;
         auto bad = [&] {
             error = fmt::format("{}: option '{}' has the unknown value '{}'", file, key, value);
             return nullptr;
