@@ -52,7 +52,7 @@ function(dustdash_web_page target)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     # What the page needs to save, report and start.
     -lidbfs.js
-    "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json"
+    "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json,_dustdash_test_save_next_level"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
     "SHELL:-s ENVIRONMENT=web"
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"
@@ -64,3 +64,10 @@ endfunction()
 
 add_compile_options(-Os)
 add_link_options(-Os)
+
+# The page in headless Chromium (web/test): `./run web test`, or `ctest --preset web`
+# once web/node_modules holds its driver.
+enable_testing()
+add_test(NAME web_page COMMAND node --test ${CMAKE_SOURCE_DIR}/web/test/)
+set_tests_properties(web_page PROPERTIES TIMEOUT 300
+  ENVIRONMENT "DUSTDASH_WEB_PAGE=${CMAKE_BINARY_DIR};DUSTDASH_WEB_OUT=${CMAKE_BINARY_DIR}/test-output")
