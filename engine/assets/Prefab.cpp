@@ -13,10 +13,6 @@
 
 namespace Engine {
 
-const std::type_info& detail::PrefabType() {
-    return typeid(Prefab);
-}
-
 using nlohmann::json;
 
 struct Prefab::ComponentData {
@@ -530,6 +526,10 @@ GameObject* InstantiateTyped(const Prefab* prefab, const std::string& path, cons
     std::vector<GameObject*> roots;
     prefab->Build(parent, position, rotation, &roots);
     return roots.empty() ? nullptr : roots[0];
+}
+
+const std::type_info& PrefabType() {
+    return typeid(Prefab);
 }
 
 bool PrefabRootHas(const Prefab& prefab, bool (*accepts)(const Component*)) {

@@ -302,10 +302,10 @@ const std::vector<FieldInfo>& FieldsOf() {
 // Loads through Resources by type (Resources.cpp); null after logging when it cannot.
 std::shared_ptr<void> LoadAsset(const std::type_info& type, const std::string& path,
                                 std::string* error);
-// Prefab's type, where Prefab is still incomplete (Prefab.cpp).
-const std::type_info& PrefabType();
 // Does the template's root carry a component accepted by `accepts`? (Prefab.cpp)
 bool PrefabRootHas(const Prefab& prefab, bool (*accepts)(const Component*));
+// typeid(Prefab), taken where Prefab is complete (Prefab.cpp).
+const std::type_info& PrefabType();
 std::string_view StripNamespace(std::string_view name);
 
 // Restores a JSON path's length when a nested value is done.

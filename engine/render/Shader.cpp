@@ -131,8 +131,6 @@ std::shared_ptr<Shader> Shader::Parse(std::string name, std::string_view text,
                                            fmt::format("#line {}\n{}", vertexLine + 1, vertex),
                                            fmt::format("#line {}\n{}", fragmentLine + 1, fragment));
     for (const auto& option : options) {
-        // Named references: lambdas may not capture structured bindings before C++20's fix
-        // reached every compiler.
         const std::string& key = option.first;
         const std::string& value = option.second;
         auto bad = [&] {

@@ -62,7 +62,9 @@ void Issue(Player& p, Command c) {
 
 template <class S>
 bool Is(const std::shared_ptr<Player::PlayerState>& s) {
-    return s && typeid(*s) == typeid(S);
+    if (!s) return false;
+    const Player::PlayerState& state = *s;
+    return typeid(state) == typeid(S);
 }
 
 TEST_P(PlayerStateTable, CommandLeadsToState) {

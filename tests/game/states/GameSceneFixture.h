@@ -61,11 +61,15 @@ protected:
     template <class S>
     bool GameStateIs() const {
         auto* m = Manager();
-        return m && m->CurrentState() && typeid(*m->CurrentState()) == typeid(S);
+        if (!m) return false;
+        const auto* state = m->CurrentState();
+        return state && typeid(*state) == typeid(S);
     }
     template <class S>
     static bool PlayerStateIs(const Dustdash::Player* p) {
-        return p && p->CurrentState() && typeid(*p->CurrentState()) == typeid(S);
+        if (!p) return false;
+        const auto* state = p->CurrentState().get();
+        return state && typeid(*state) == typeid(S);
     }
 
     // A finger on the screen (or the mouse, which stands in for one), in window pixels from the
