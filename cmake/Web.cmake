@@ -43,13 +43,32 @@ function(dustdash_web_page target)
   # The stb parts the desktop takes from Debian's libstb.
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/web/StbImplementation.c)
   set(shell ${CMAKE_SOURCE_DIR}/web/shell.html)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+  # The font is most of the download, and the text atlas bakes only printable ASCII,
+  # Latin-1 and a few signs (Charset() in engine/render/Font.cpp): the page ships just those.
+  set(font Fonts/DejaVuSans-Bold.ttf)
+  set(small_font ${CMAKE_BINARY_DIR}/web-font/DejaVuSans-Bold.ttf)
+  find_program(PYFTSUBSET pyftsubset REQUIRED)
+  add_custom_command(OUTPUT ${small_font}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-font
+    COMMAND ${PYFTSUBSET} ${CMAKE_SOURCE_DIR}/assets/${font}
+      "--unicodes=U+0020-007E,U+00A0-00FF,U+2022,U+2026,U+20AC,U+2190-2193,U+2605"
+      "--layout-features=*" --no-hinting --output-file=${small_font}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/${font}
+    COMMENT "Cutting the font down to the game's glyphs")
+  add_custom_target(${target}_font DEPENDS ${small_font})
+  add_dependencies(${target} ${target}_font)
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js
+               ${small_font} ${assets})
   # Our own page loads index.js itself (after checking for WebGL 2).
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${shell} $<TARGET_FILE_DIR:${target}>/index.html)
   target_link_options(${target} PRIVATE
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
+    # The assets, with the font cut down to the glyphs the game's atlas bakes.
+    "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/${font}"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${small_font}@/assets/${font}"
     # What the page needs to save, report and start.
     -lidbfs.js
     "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json,_dustdash_test_save_next_level"

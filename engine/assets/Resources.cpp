@@ -208,9 +208,13 @@ void Poll() {
     Runtime* rt = Runtime::Get();
     const bool deterministic = rt && rt->options().fixedFrameTime > 0;
     auto jobs = c.pending;  // a completion may start further loads
+    // Without a loading thread the main thread reads and decodes; on the real clock one
+    // file a frame, so a batch of loads (a level's clips) never stalls a single frame.
+    int mainThreadReads = 0;
     for (auto& job : jobs) {
         if (!job->read) {
             if (!s_threads) {
+                if (!deterministic && mainThreadReads++ > 0) continue;
                 Worker::ReadJob(*job);
                 job->read = true;
             } else if (deterministic) {

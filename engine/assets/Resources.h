@@ -66,7 +66,8 @@ public:
     }
     // The file is read (and decoded, where the loader allows) on a worker thread; the main
     // thread completes the request at the end of a frame. With a fixed frame time the request
-    // is always done by the next frame. Without threads the main thread does the work.
+    // is always done by the next frame. Without threads the main thread does the work, one
+    // file a frame on the real clock.
     template <class T>
     static ResourceRequest<T> LoadAsync(const std::string& path) {
         return ResourceRequest<T>(LoadAsyncErased(typeid(T), path));

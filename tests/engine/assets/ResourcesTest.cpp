@@ -124,6 +124,23 @@ TEST_P(AsyncLoads, CompleteAtTheNextFrame) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutThreads, AsyncLoads, ::testing::Bool());
 
+// Without a loading thread (the browser) the main thread reads one file a frame, so a batch
+// of loads is spread over frames instead of stalling one.
+TEST_F(ResourcesTest, WithoutThreadsTheRealClockReadsOneFileAFrame) {
+    Resources::SetThreadsEnabled(false);
+    runtime->SetFixedFrameTime(0);
+    Write(root / "Texts" / "Other.txt", "other");
+    auto first = Resources::LoadAsync<TextAsset>("Texts/Note");
+    auto second = Resources::LoadAsync<TextAsset>("Texts/Other");
+    Frames(1);
+    EXPECT_TRUE(first.isDone());
+    EXPECT_FALSE(second.isDone());
+    Frames(1);
+    ASSERT_TRUE(second.isDone());
+    ASSERT_NE(second.asset(), nullptr);
+    EXPECT_EQ(second.asset()->text(), "other");
+}
+
 TEST_F(ResourcesTest, AsyncLoadOfAMissingFileIsDoneWithNothing) {
     Engine::LogCapture log;
     auto request = Resources::LoadAsync<TextAsset>("Texts/Gone");
