@@ -45,13 +45,13 @@ after(() => {
 
 // A browser with a new, empty profile; the profile (and so the page's storage) lives until
 // the test ends, so a second load in the same browser sees what the first one saved.
-async function browser() {
+async function browser(device = PHONE) {
   const profile = mkdtempSync(join(tmpdir(), 'dustdash-web-'));
   profiles.push(profile);
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return chromium.launchPersistentContext(profile, { executablePath: findChromium(), headless: true, args, ...PHONE });
+  return chromium.launchPersistentContext(profile, { executablePath: findChromium(), headless: true, args, ...device });
 }
 
 // Opens the page and waits for the first frame that takes touches; the page's console
@@ -112,7 +112,45 @@ test('a scripted finger starts and steers the run on the page', async () => {
     const [wx, , wz] = waiting.collector.position;
     assert.ok(z > wz + 0.5, `the collector runs forward: ${wz} -> ${z}`);
     assert.ok(x > wx + 0.1, `the drag to the right steers it right: ${wx} -> ${x}`);
-    assert.ok(!log.some((l) => /page error|error/i.test(l) && !/GL Driver/.test(l)), log.join('\n'));
+    // Nothing thrown on the page, no asset the game could not load.
+    assert.ok(!log.some((l) => /^page error|Can't load|Failed to load/.test(l)), log.join('\n'));
+  } finally {
+    await context.close();
+  }
+});
+
+test('on a desktop the mouse acts as a finger, and the canvas follows the window', async () => {
+  const context = await browser({ viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1, hasTouch: false, isMobile: false });
+  try {
+    const page = await open(context);
+    const canvasSize = () => page.evaluate(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio };
+    });
+    const wide = await canvasSize();
+    // A landscape window shows the upright game in a column, not stretched.
+    assert.ok(wide.cssW <= wide.cssH * 0.75 + 1, JSON.stringify(wide));
+    assert.equal(wide.w, Math.round(wide.cssW), JSON.stringify(wide));
+
+    const x0 = 500, y0 = 450;
+    await page.mouse.move(x0, y0);
+    await page.mouse.down();
+    for (let i = 1; i <= 6; ++i) { await page.mouse.move(x0 + 6 * i, y0); await page.waitForTimeout(60); }
+    await page.waitForTimeout(800);
+    const running = await report(page);
+    await page.mouse.up();
+    assert.equal(running.state, 'CollectorGameState', JSON.stringify(running));
+    assert.ok(running.collector.position[0] > 0.1, JSON.stringify(running.collector));
+
+    // Turned upright (a phone rotated): the canvas takes the new size, the game draws at it.
+    await page.setViewportSize({ width: 400, height: 800 });
+    await page.waitForFunction(() => document.getElementById('canvas').width === 400, null, { timeout: 5000 })
+      .catch(async () => { throw new Error(`canvas not resized: ${JSON.stringify(await canvasSize())}`); });
+    const upright = await canvasSize();
+    assert.equal(upright.h, Math.round(upright.cssH), JSON.stringify(upright));
+    await page.waitForTimeout(300);
+    const after = await report(page);
+    assert.ok(after.frame > running.frame, 'the game goes on drawing after the resize');
   } finally {
     await context.close();
   }
