@@ -81,7 +81,9 @@ function(dustdash_web_page target)
     "SHELL:-s ASSERTIONS=0")
 endfunction()
 
-add_compile_options(-Os)
+# Compiled for size (the MinSizeRel preset); the link optimises the wasm the same way.
+# C++ exceptions are not caught in the browser (emscripten's default, and the smaller
+# code): the engine's errors are values, and JSON is parsed without throwing.
 add_link_options(-Os)
 
 # The page in headless Chromium (web/test): `./run web test`, or `ctest --preset web`

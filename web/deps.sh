@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the web build links and Debian ships only for the machine (SDL2,
 # Bullet) for WebAssembly, from Debian's own source packages, once, into build/web-deps.
-# The header-only libraries (GLM, nlohmann-json, fmt, stb) come from their Debian -dev
+# The header-only libraries (GLM, nlohmann-json, fmt, cxxopts, stb) come from their Debian -dev
 # packages. OpenAL and GLES are the browser's, through emscripten's own libraries.
 #
 #   web/deps.sh [folder]    (default: build/web-deps)
@@ -14,9 +14,10 @@ cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-build/web-deps}")"
 prefix="$out/prefix"
 stamp="$prefix/.complete"
-# Source packages and the versions this build was made with; another version rebuilds.
-SOURCES=(libsdl2 bullet)
-want="$(dpkg-query -W -f='${Version} ' libsdl2-dev libbullet-dev) $(emcc --version | head -n1)"
+# Each source package at the version of the -dev package the desktop build uses; another
+# version, or another emscripten, rebuilds.
+declare -A DEV=([libsdl2]=libsdl2-dev [bullet]=libbullet-dev)
+want="$(dpkg-query -W -f='${Version} ' "${DEV[@]}") $(emcc --version | head -n1)"
 # Header-only libraries, copied (every time: it is cheap) so that no other host header can
 # leak into the wasm build.
 copy_headers() {
@@ -52,10 +53,10 @@ if ! apt-get source --print-uris libsdl2 >/dev/null 2>&1; then
   apt-get "${apt_opts[@]}" update -q >"$out/apt/update.log" 2>&1 || {
     tail -n 20 "$out/apt/update.log"; echo "web deps: apt-get update failed (log: $out/apt/update.log)"; exit 1; }
 fi
-for s in "${SOURCES[@]}"; do
+for s in "${!DEV[@]}"; do
   echo "web deps: fetching the $s source package"
-  (cd "$out/src" && apt-get "${apt_opts[@]}" source -q "$s=$(dpkg-query -W -f='${Version}' \
-      "$([ "$s" = libsdl2 ] && echo libsdl2-dev || echo libbullet-dev)")" >"$out/src/$s.log" 2>&1) || {
+  version="$(dpkg-query -W -f='${Version}' "${DEV[$s]}")"
+  (cd "$out/src" && apt-get "${apt_opts[@]}" source -q "$s=$version" >"$out/src/$s.log" 2>&1) || {
     tail -n 20 "$out/src/$s.log"; echo "web deps: apt-get source $s failed (log: $out/src/$s.log)"; exit 1; }
 done
 sdl_src="$(find "$out/src" -maxdepth 1 -type d -name 'libsdl2-*' | head -n1)"

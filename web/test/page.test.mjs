@@ -81,8 +81,16 @@ test('a scripted finger starts and steers the run on the page', async () => {
   const log = [];
   try {
     const page = await open(context, log);
-    const firstFrame = await page.evaluate(() => window.dustdashFirstFrameMs);
-    console.log(`first interactive frame: ${firstFrame.toFixed(0)} ms after navigation start`);
+    // Printed, not asserted: the time from opening the page to the first frame that takes
+    // touches, over a first load and two reloads (the browser's cache warm, the storage empty).
+    const times = [await page.evaluate(() => window.dustdashFirstFrameMs)];
+    for (let i = 0; i < 2; ++i) {
+      await page.reload();
+      await page.waitForFunction(() => window.dustdashFirstFrameMs !== undefined, null, { timeout: 30000 });
+      times.push(await page.evaluate(() => window.dustdashFirstFrameMs));
+    }
+    const median = [...times].sort((a, b) => a - b)[1];
+    console.log(`first interactive frame: ${times.map((t) => t.toFixed(0)).join(', ')} ms after opening the page (median ${median.toFixed(0)} ms)`);
 
     // The canvas fills the upright window at the device's pixel ratio.
     const size = await page.evaluate(() => {
