@@ -1,6 +1,7 @@
 // The game manager's machine and level loading.
 #include "game/flow/GameManager.h"
 
+#include "engine/core/Time.h"
 #include "game/flow/GameCameraManager.h"
 #include "game/flow/InitializeGameState.h"
 #include "game/flow/Level.h"
@@ -9,7 +10,10 @@
 
 namespace Dustdash {
 
-GameManager::GameManager() = default;
+// A scene passes through eight states.
+GameManager::GameManager() {
+    _stateHistory.reserve(8);
+}
 GameManager::~GameManager() = default;
 
 void GameManager::Start() {
@@ -21,7 +25,11 @@ void GameManager::Start() {
 void GameManager::SetState(std::shared_ptr<Util::Pattern::IState<GameManager>> newState) {
     if (_currentState) _currentState->OnExitState();
     _currentState = newState;
-    if (newState) newState->OnEnterState();
+    if (!newState) return;
+    const auto& entered = *newState;
+    _stateHistory.push_back(
+        {&typeid(entered), Engine::Time::frameCount(), Engine::Time::timeAsDouble()});
+    newState->OnEnterState();
 }
 
 void GameManager::LoadLevel(const Engine::PrefabRef<Level>& level) {

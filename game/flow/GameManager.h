@@ -2,7 +2,10 @@
 // level, the camera manager, the HUD and the game model, and the host of the states'
 // routines.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/assets/Reflection.h"
 #include "engine/core/Object.h"
@@ -30,6 +33,15 @@ public:
     void SetState(std::shared_ptr<Util::Pattern::IState<GameManager>> newState) override;
     Util::Pattern::IState<GameManager>* CurrentState() const { return _currentState.get(); }
 
+    // Every state entered in this scene, in order, with the frame and game time of its entry:
+    // what a run's report tells afterwards.
+    struct StateRecord {
+        const std::type_info* type = nullptr;
+        uint64_t frame = 0;
+        double time = 0;
+    };
+    const std::vector<StateRecord>& StateHistory() const { return _stateHistory; }
+
     // Instantiates the template at the origin under this object and makes its Level the
     // current level (null when the template cannot be built).
     void LoadLevel(const Engine::PrefabRef<Level>& level);
@@ -43,6 +55,7 @@ private:
     Engine::Ref<GameUI> _ui;
     std::unique_ptr<GameModel> _model;
     std::shared_ptr<Util::Pattern::IState<GameManager>> _currentState;
+    std::vector<StateRecord> _stateHistory;
 };
 
 }  // namespace Dustdash

@@ -30,10 +30,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The class name of an object without its namespaces ("CollectorGameState").
-template <class T>
-std::string ClassName(const T& object) {
-    const char* mangled = typeid(object).name();
+// A class name without its namespaces ("CollectorGameState").
+std::string ClassName(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
@@ -41,6 +40,10 @@ std::string ClassName(const T& object) {
     const size_t colon = name.rfind("::");
     if (colon != std::string_view::npos) name.remove_prefix(colon + 2);
     return std::string(name);
+}
+template <class T>
+std::string ClassName(const T& object) {
+    return ClassName(typeid(object));
 }
 
 Json Vector(const Engine::Vector3& v) {
@@ -83,6 +86,15 @@ Json GameReport::Build() {
     report["activePlayer"] = DescribePlayer(level ? level->ActivePlayer() : nullptr);
     report["collector"] = DescribePlayer(level ? level->Collector() : nullptr);
     report["vacbot"] = DescribePlayer(level ? level->Vacbot() : nullptr);
+    const CollectorPlayer* collector = level ? level->Collector() : nullptr;
+    report["carriedBatteries"] = collector ? Json(collector->batteryCount()) : Json(nullptr);
+
+    Json history = Json::array();
+    if (manager)
+        for (const GameManager::StateRecord& entry : manager->StateHistory())
+            history.push_back(
+                {{"state", ClassName(*entry.type)}, {"frame", entry.frame}, {"time", entry.time}});
+    report["stateHistory"] = std::move(history);
 
     report["frame"] = Engine::Time::frameCount();
     report["time"] = Engine::Time::timeAsDouble();

@@ -1,5 +1,6 @@
-// A small JSON summary of the running game (state, saved record, model, active player, frame and
-// time), written when a run ends so that any run can be checked afterwards.
+// A small JSON summary of the running game (state, saved record, model, active player, carried
+// batteries, the states entered so far, frame and time), written when a run ends so that any run
+// can be checked afterwards.
 #pragma once
 #include <string>
 
