@@ -68,6 +68,12 @@ async function open(context, log = []) {
 
 const report = (page) => page.evaluate(() => JSON.parse(Module.ccall('dustdash_report_json', 'string')));
 
+// The canvas's pixels and its size on the page (CSS pixels).
+const canvasSize = (page) => page.evaluate(() => {
+  const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+  return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio };
+});
+
 // One finger through the browser's own touch events, in CSS pixels of the page.
 async function touch(page, cdp, type, x, y) {
   await cdp.send('Input.dispatchTouchEvent', {
@@ -93,10 +99,7 @@ test('a scripted finger starts and steers the run on the page', async () => {
     console.log(`first interactive frame: ${times.map((t) => t.toFixed(0)).join(', ')} ms after opening the page (median ${median.toFixed(0)} ms)`);
 
     // The canvas fills the upright window at the device's pixel ratio.
-    const size = await page.evaluate(() => {
-      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio };
-    });
+    const size = await canvasSize(page);
     assert.equal(size.dpr, 2);
     assert.equal(size.w, Math.round(size.cssW * 2), JSON.stringify(size));
     assert.equal(size.h, Math.round(size.cssH * 2), JSON.stringify(size));
@@ -131,11 +134,7 @@ test('on a desktop the mouse acts as a finger, and the canvas follows the window
   const context = await browser({ viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1, hasTouch: false, isMobile: false });
   try {
     const page = await open(context);
-    const canvasSize = () => page.evaluate(() => {
-      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio };
-    });
-    const wide = await canvasSize();
+    const wide = await canvasSize(page);
     // A landscape window shows the upright game in a column, not stretched.
     assert.ok(wide.cssW <= wide.cssH * 0.75 + 1, JSON.stringify(wide));
     assert.equal(wide.w, Math.round(wide.cssW), JSON.stringify(wide));
@@ -153,8 +152,8 @@ test('on a desktop the mouse acts as a finger, and the canvas follows the window
     // Turned upright (a phone rotated): the canvas takes the new size, the game draws at it.
     await page.setViewportSize({ width: 400, height: 800 });
     await page.waitForFunction(() => document.getElementById('canvas').width === 400, null, { timeout: 5000 })
-      .catch(async () => { throw new Error(`canvas not resized: ${JSON.stringify(await canvasSize())}`); });
-    const upright = await canvasSize();
+      .catch(async () => { throw new Error(`canvas not resized: ${JSON.stringify(await canvasSize(page))}`); });
+    const upright = await canvasSize(page);
     assert.equal(upright.h, Math.round(upright.cssH), JSON.stringify(upright));
     await page.waitForTimeout(300);
     const after = await report(page);
