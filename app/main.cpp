@@ -26,6 +26,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "game/flow/GameReport.h"
+#include "game/flow/PlayerSettings.h"
 
 using namespace Engine;
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     Application::SetPersistentDataPath(WebStorage::kDataFolder);
     Application::SetAssetsRoot("/assets");
 #endif
+    Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
         std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s",

@@ -6,9 +6,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #ifdef __EMSCRIPTEN__
-// The browser's OpenAL has the pause extension but ships no alext.h.
+// The browser's OpenAL has the pause extension but ships no alext.h (nor the gain-clamp
+// extension, which it reports absent).
 using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice*);
 using LPALCDEVICERESUMESOFT = void (*)(ALCdevice*);
+#define AL_GAIN_LIMIT_SOFT 0x200E
 #else
 #include <AL/alext.h>
 #endif
@@ -34,6 +36,8 @@ void AudioSystem::Install() {
     s_installed = true;
     s_clock = 0;
     s_paused = false;
+    s_playCounts.clear();
+    s_gainLimit = 1.f;
     runtime->AddHook(Phase::Input, kClockOrder, &AudioSystem::Advance);
     runtime->AddHook(Phase::Shutdown, 10, &AudioSystem::Shutdown);
 
@@ -44,6 +48,10 @@ void AudioSystem::Install() {
         if (context && alcMakeContextCurrent(context)) {
             s_device = device;
             s_context = context;
+            if (alIsExtensionPresent("AL_SOFT_gain_clamp_ex")) {
+                const ALfloat limit = alGetFloat(AL_GAIN_LIMIT_SOFT);
+                if (limit > 1.f) s_gainLimit = limit;
+            }
             Log::Info("Audio: {}", alcGetString(device, ALC_DEVICE_SPECIFIER));
             return;
         }

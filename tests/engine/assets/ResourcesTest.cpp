@@ -124,21 +124,25 @@ TEST_P(AsyncLoads, CompleteAtTheNextFrame) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutThreads, AsyncLoads, ::testing::Bool());
 
-// Without a loading thread (the browser) the main thread reads one file a frame, so a batch
-// of loads is spread over frames instead of stalling one.
-TEST_F(ResourcesTest, WithoutThreadsTheRealClockReadsOneFileAFrame) {
-    Resources::SetThreadsEnabled(false);
-    runtime->SetFixedFrameTime(0);
-    Write(root / "Texts" / "Other.txt", "other");
-    auto first = Resources::LoadAsync<TextAsset>("Texts/Note");
-    auto second = Resources::LoadAsync<TextAsset>("Texts/Other");
+TEST_F(ResourcesTest, UntypedLoadsTakeTheKindOfTheFileFound) {
+    Write(root / "Prefabs" / "Box.json", R"({"name": "Box"})");
+    auto text = Resources::LoadAsync("Texts/Note");
+    auto json = Resources::LoadAsync("Prefabs/Box");  // JSON serves several kinds: text
+    Engine::LogCapture log;
+    auto missing = Resources::LoadAsync("Texts/Gone");
+    EXPECT_TRUE(missing.isDone());
+    EXPECT_FALSE(missing.asset());
+    EXPECT_TRUE(log.Contains("not found"));
     Frames(1);
-    EXPECT_TRUE(first.isDone());
-    EXPECT_FALSE(second.isDone());
-    Frames(1);
-    ASSERT_TRUE(second.isDone());
-    ASSERT_NE(second.asset(), nullptr);
-    EXPECT_EQ(second.asset()->text(), "other");
+    ASSERT_TRUE(text.isDone());
+    ASSERT_TRUE(text.asset());
+    EXPECT_EQ(text.asset().TypeName(), "TextAsset");
+    EXPECT_EQ(text.asset().As<TextAsset>()->text(), "inside");
+    EXPECT_EQ(text.asset().As<Engine::Prefab>(), nullptr);
+    EXPECT_EQ(json.asset().TypeName(), "TextAsset");
+    // The typed cache is shared: a typed request finds the same asset.
+    EXPECT_EQ(Resources::Load<TextAsset>("Texts/Note"), text.asset().As<TextAsset>());
+    EXPECT_EQ(Resources::SimpleTypeName(typeid(Engine::Prefab)), "Prefab");
 }
 
 TEST_F(ResourcesTest, AsyncLoadOfAMissingFileIsDoneWithNothing) {
