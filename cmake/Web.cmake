@@ -55,20 +55,37 @@ function(dustdash_web_page target)
       "--layout-features=*" --no-hinting --output-file=${small_font}
     DEPENDS ${CMAKE_SOURCE_DIR}/assets/${font}
     COMMENT "Cutting the font down to the game's glyphs")
-  add_custom_target(${target}_font DEPENDS ${small_font})
-  add_dependencies(${target} ${target}_font)
+  # Sounds travel as Ogg Vorbis (the engine plays both): PCM is most of the rest.
+  find_program(OGGENC oggenc REQUIRED)
+  file(GLOB_RECURSE wavs CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/assets/*.wav)
+  set(oggs)
+  set(ogg_preloads)
+  foreach(wav ${wavs})
+    string(REGEX REPLACE "\\.wav$" ".ogg" rel ${wav})
+    set(ogg ${CMAKE_BINARY_DIR}/web-sounds/${rel})
+    add_custom_command(OUTPUT ${ogg}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-sounds
+      COMMAND ${OGGENC} -Q -q 2 -o ${ogg} ${CMAKE_SOURCE_DIR}/assets/${wav}
+      DEPENDS ${CMAKE_SOURCE_DIR}/assets/${wav})
+    list(APPEND oggs ${ogg})
+    list(APPEND ogg_preloads "SHELL:--preload-file ${ogg}@/assets/${rel}")
+  endforeach()
+  add_custom_target(${target}_assets DEPENDS ${small_font} ${oggs})
+  add_dependencies(${target} ${target}_assets)
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js
-               ${small_font} ${assets})
+               ${small_font} ${oggs} ${assets})
   # Our own page loads index.js itself (after checking for WebGL 2).
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${shell} $<TARGET_FILE_DIR:${target}>/index.html)
   target_link_options(${target} PRIVATE
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
-    # The assets, with the font cut down to the glyphs the game's atlas bakes.
+    # The assets, with the small font and the sounds in Ogg Vorbis in place of theirs.
     "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/${font}"
+    "SHELL:--exclude-file *.wav"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${small_font}@/assets/${font}"
+    ${ogg_preloads}
     # What the page needs to save, report and start.
     -lidbfs.js
     "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json,_dustdash_test_save_next_level"
