@@ -12,6 +12,7 @@
 
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/WebStorage.h"
 
 namespace Dustdash::Util {
 
@@ -140,6 +141,10 @@ bool SaveDataUtil::FileOperations::SyncDirectory(const std::string& path, std::s
     const bool ok = ::fsync(fd) == 0;
     if (!ok) error = SystemError("cannot sync the folder", path);
     ::close(fd);
+#ifdef __EMSCRIPTEN__
+    // In the browser the folder lives in memory until it is copied to the page's storage.
+    if (ok) Engine::WebStorage::Persist();
+#endif
     return ok;
 }
 
@@ -242,6 +247,9 @@ void SaveDataUtil::Delete(const std::string& path) {
     if (!Exists(path)) return;
     std::string error;
     if (!Files().Remove(FullPath(path), error)) Engine::Log::Error(error);
+#ifdef __EMSCRIPTEN__
+    Engine::WebStorage::Persist();
+#endif
 }
 
 void SaveDataUtil::SetAside(const std::string& path, const std::string& error) {
