@@ -20,7 +20,8 @@ void GoalObject::Start() {
 }
 
 void GoalObject::SetLabel(int power) {
-    if (Engine::TextLabel* label = _powerRequirement.get()) label->SetText(fmt::format("{0}", power));
+    if (Engine::TextLabel* label = _powerRequirement.get())
+        label->SetText(fmt::format("{0}", power));
 }
 
 void GoalObject::Suction(int power) {

@@ -5,8 +5,10 @@
 #   cmake -DDUSTDASH=<exe> -DSCRIPT=<touch script> -DWORK=<folder> -P FirstLevelRun.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+# The transfer ends near frame 980; the run stops soon after, before the vacbot could reach
+# anything that changes its power.
 execute_process(
-  COMMAND "${DUSTDASH}" --headless --fixed-dt 0.016666 --frames 1200
+  COMMAND "${DUSTDASH}" --headless --fixed-dt 0.016666 --frames 1100
           --input-script "${SCRIPT}" --report "${WORK}/report.json" --data-dir "${WORK}/data"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -44,7 +46,7 @@ foreach(name ${order})
   string(JSON entered GET "${report}" stateHistory ${i} state)
   expect("state ${i}" "${entered}" "${name}")
   string(JSON frame GET "${report}" stateHistory ${i} frame)
-  if(frame LESS 1 OR frame GREATER 1200)
+  if(frame LESS 1 OR frame GREATER 1100)
     message(FATAL_ERROR "state ${i} entered at frame ${frame}")
   endif()
   math(EXPR i "${i} + 1")

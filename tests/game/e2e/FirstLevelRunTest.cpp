@@ -68,7 +68,7 @@ TEST_F(FirstLevelRunTest, TheRecordedRunGathersPassesTheLeftGatesAndChargesTheVa
     }
     Engine::InputScriptPlayer::Play(std::move(*script));
     int atTransfer = -1;
-    for (int frame = 0; frame < 1200; ++frame) {
+    for (int frame = 0; frame < 1100; ++frame) {
         Frames(1);
         if (atTransfer < 0 && GameStateIs<State::BatteryTransferGameState>())
             atTransfer = Collector()->batteryCount();

@@ -50,7 +50,7 @@ TEST_F(RingTest, StartBatteriesFormTheRingAtInit) {
     r->SetStartBatteries({a, b});
     r->Init(*level);
     ASSERT_EQ(r->batteryCount(), 2);
-    EXPECT_EQ(r->batteries()[0], a);
+    EXPECT_EQ(r->batteries()[0].get(), a);
     ExpectAt(a, {0.f, 0.f, 0.8f});
     ExpectAt(b, {0.f, 0.f, -0.8f});
 }
@@ -75,13 +75,13 @@ TEST_F(RingTest, TheRingCollectsWhatItsBatteriesTouch) {
     Battery* far = Loose({0.f, 0.f, 4.f});
     Frames(3);
     ASSERT_EQ(r->batteryCount(), 2);
-    EXPECT_EQ(r->batteries()[1], loose);
+    EXPECT_EQ(r->batteries()[1].get(), loose);
     EXPECT_FALSE(far->isPickedUp());
 
     // And what the newly carried one touches in turn.
     r->batteries()[1]->OnTriggerEnter(*far->collider());
     EXPECT_EQ(r->batteryCount(), 3);
-    EXPECT_EQ(r->batteries()[2], far);
+    EXPECT_EQ(r->batteries()[2].get(), far);
 }
 
 struct RemoveCase {
@@ -120,7 +120,7 @@ TEST_F(RingTest, ARemovedBatteryComesBackWithItsOldForwarding) {
     r->RemoveBatteries(2);  // the third, then the second go back to the pool
     r->AddBatteries(1);     // the earliest made of the idle ones: the second
     ASSERT_EQ(r->batteryCount(), 2);
-    EXPECT_EQ(r->batteries()[1], second);
+    EXPECT_EQ(r->batteries()[1].get(), second.get());
     EXPECT_TRUE(second->isPickedUp());
     EXPECT_EQ(r->forwardedBatteryCount(), 3u);  // no new subscription
     EXPECT_EQ(pool->preparedObjects().at(batteryTemplate.shared()).size(), 3u);
@@ -128,7 +128,7 @@ TEST_F(RingTest, ARemovedBatteryComesBackWithItsOldForwarding) {
     Battery* loose = Loose({0.f, 0.f, 9.f});
     second->OnTriggerEnter(*loose->collider());  // the old subscription still forwards
     EXPECT_EQ(r->batteryCount(), 3);
-    EXPECT_EQ(r->batteries()[2], loose);
+    EXPECT_EQ(r->batteries()[2].get(), loose);
 }
 
 TEST_F(RingTest, BatteriesPlacedByTheDesignersAreNotHandedOutAgain) {
@@ -139,7 +139,7 @@ TEST_F(RingTest, BatteriesPlacedByTheDesignersAreNotHandedOutAgain) {
     r->RemoveBatteries(1);
     ASSERT_TRUE(placed->IsIdle());
     r->AddBatteries(1);
-    EXPECT_NE(r->batteries()[1], placed);
+    EXPECT_NE(r->batteries()[1].get(), placed);
     EXPECT_FALSE(placed->gameObject()->activeSelf());
 }
 
