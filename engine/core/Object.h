@@ -73,13 +73,6 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
-    // An exact match for a plain pointer, so that clang does not find the comparison
-    // ambiguous with the reversed forms C++20 adds.
-    friend bool operator==(const Ref& a, T* b)
-        requires(!std::is_const_v<T>)
-    {
-        return a.get() == b;
-    }
 
 private:
     T* _ptr = nullptr;
