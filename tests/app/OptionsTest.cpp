@@ -16,6 +16,7 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(r.options.windowHeight, 1280);
     EXPECT_EQ(r.options.report, "out.json");
     EXPECT_EQ(ParseOptions({}).error, "");
+    EXPECT_EQ(ParseOptions({"--assets", DUSTDASH_SOURCE_ASSETS}).error, "");
 }
 
 TEST(Options, BadCommandLinesGiveOneLine) {
@@ -31,6 +32,8 @@ TEST(Options, BadCommandLinesGiveOneLine) {
         {"stray"},
         {"--frames"},
         {"--headless", "--screenshot", "a.png"},
+        {"--assets", "/no/such/folder"},
+        {"--assets", DUSTDASH_SOURCE_DIR "/CMakeLists.txt"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);
