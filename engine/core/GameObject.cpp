@@ -27,6 +27,8 @@ GameObject::GameObject(std::string name, int sceneIndex) : _sceneIndex(sceneInde
 GameObject::~GameObject() {
     MarkDead();
     for (auto& c : _components) c->MarkDead();
+    // Last added goes first, the transform last: a component may still reach it on its way.
+    while (!_components.empty()) _components.pop_back();
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
@@ -42,7 +44,9 @@ void GameObject::SetLayer(int layer) {
         Log::Error("Layer {} of '{}' is outside 0-31", layer, name());
         return;
     }
+    if (_layer == layer) return;
     _layer = layer;
+    _transform->NoteChange();
 }
 
 void GameObject::SetActive(bool active) {

@@ -99,6 +99,7 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
     int _layer = 0;
     int _sceneIndex = 0;
+    size_t _objectSlot = 0;  // index in the runtime's object list
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _building = false;          // lifecycle held back until its tree is complete

@@ -190,6 +190,7 @@ void Runtime::RunHooks(Phase phase) {
 GameObject* Runtime::NewObject(std::string name, Transform* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name), _activeScene.buildIndex));
     GameObject* raw = go.get();
+    raw->_objectSlot = _objects.size();
     _objects.push_back(std::move(go));
     if (_buildDepth > 0) {
         raw->_building = true;
@@ -367,9 +368,19 @@ void Runtime::ProcessDestroyQueue() {
         Transform* p = g->_transform->_parent;
         if (p && !p->gameObject()->_destroyScheduled) g->_transform->DetachFromParent();
     }
-    std::erase_if(_streamObjects, [](GameObject* g) { return g->_destroyScheduled; });
-    std::erase_if(_objects,
-                  [](const std::unique_ptr<GameObject>& g) { return g->_destroyScheduled; });
+    bool hadStreams = false;
+    for (GameObject* g : toFree) hadStreams |= g->_fixedStream || g->_lateStream;
+    if (hadStreams)
+        std::erase_if(_streamObjects, [](GameObject* g) { return g->_destroyScheduled; });
+    for (GameObject* g : toFree) _objects[g->_objectSlot].reset();
+    // Freed slots are left empty and swept out once they are half the list, so a frame
+    // pays for what it destroys, not for the size of the scene; the order of the rest holds.
+    _emptySlots += toFree.size();
+    if (_emptySlots * 2 > _objects.size()) {
+        std::erase(_objects, nullptr);
+        for (size_t i = 0; i < _objects.size(); ++i) _objects[i]->_objectSlot = i;
+        _emptySlots = 0;
+    }
 }
 
 void Runtime::DestroyNow(GameObject* go) {

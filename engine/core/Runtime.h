@@ -128,7 +128,8 @@ private:
 
     static inline Runtime* s_instance = nullptr;
     RuntimeOptions _options;
-    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<std::unique_ptr<GameObject>> _objects;  // empty slots where objects were freed
+    size_t _emptySlots = 0;
     std::vector<Script*> _updating;  // enabled scripts on active objects, in enable order
     bool _updatingDirty = false;
     std::vector<Script*> _pendingStart;

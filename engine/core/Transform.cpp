@@ -8,9 +8,31 @@
 
 namespace Engine {
 
+TransformChanges::~TransformChanges() {
+    for (Transform* t : _list) t->_changeQueued = false;
+}
+
+Transform::~Transform() {
+    if (_changes && _changeQueued) std::erase(_changes->_list, this);
+}
+
+void Transform::AddWatcher(TransformChanges& changes, Component* component, int kind) {
+    _changes = &changes;
+    _watchers.push_back({component, kind});
+}
+
+void Transform::RemoveWatcher(Component* component) {
+    std::erase_if(_watchers, [component](const Watcher& w) { return w.component == component; });
+    if (!_watchers.empty() || !_changes) return;
+    if (_changeQueued) std::erase(_changes->_list, this);
+    _changeQueued = false;
+    _changes = nullptr;
+}
+
 void Transform::MarkDirty() {
     _dirty = true;
     ++_version;
+    NoteChange();
     for (Transform* c : _children) c->MarkDirty();
 }
 
@@ -32,13 +54,24 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
     MarkDirty();
 }
 
-const Matrix4& Transform::localToWorldMatrix() const {
-    if (_dirty) {
-        Matrix4 local = glm::translate(Matrix4(1.f), _localPosition) * glm::mat4_cast(_localRotation) *
-                        glm::scale(Matrix4(1.f), _localScale);
-        _world = _parent ? _parent->localToWorldMatrix() * local : local;
-        _dirty = false;
+// The world pose is worked out when it is read after a change, once for every reader.
+void Transform::Recompute() const {
+    const Matrix4 local = glm::translate(Matrix4(1.f), _localPosition) *
+                          glm::mat4_cast(_localRotation) * glm::scale(Matrix4(1.f), _localScale);
+    if (_parent) {
+        _world = _parent->localToWorldMatrix() * local;
+        _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
+        _worldScale = _parent->_worldScale * _localScale;
+    } else {
+        _world = local;
+        _worldRotation = _localRotation;
+        _worldScale = _localScale;
     }
+    _dirty = false;
+}
+
+const Matrix4& Transform::localToWorldMatrix() const {
+    if (_dirty) Recompute();
     return _world;
 }
 
@@ -48,11 +81,15 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-    return _parent ? glm::normalize(_parent->rotation() * _localRotation) : _localRotation;
+    if (!_parent) return _localRotation;
+    if (_dirty) Recompute();
+    return _worldRotation;
 }
 
 Vector3 Transform::lossyScale() const {
-    return _parent ? _parent->lossyScale() * _localScale : _localScale;
+    if (!_parent) return _localScale;
+    if (_dirty) Recompute();
+    return _worldScale;
 }
 
 void Transform::SetPosition(const Vector3& p) {

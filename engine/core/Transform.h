@@ -7,6 +7,28 @@
 
 namespace Engine {
 
+class Transform;
+
+// The transforms that changed since the list was last drained. Whoever watches transforms
+// (the physics) keeps one and looks only at what moved, never at the whole scene.
+class TransformChanges {
+public:
+    TransformChanges() = default;
+    TransformChanges(const TransformChanges&) = delete;
+    TransformChanges& operator=(const TransformChanges&) = delete;
+    ~TransformChanges();
+
+    // Calls f(Transform&) once for each changed transform; changes made meanwhile wait for
+    // the next drain.
+    template <class F>
+    void Drain(F&& f);
+    bool empty() const { return _list.empty(); }
+
+private:
+    friend class Transform;
+    std::vector<Transform*> _list, _draining;
+};
+
 class Transform : public Component {
 public:
     // Local pose, relative to the parent.
@@ -58,10 +80,30 @@ public:
     // Bumped on every change of this transform's world pose (or an ancestor's).
     unsigned version() const { return _version; }
 
+    // Components that want to hear when this transform's world pose or its object's layer
+    // changes, through `changes`; `kind` is theirs to tell them apart.
+    struct Watcher {
+        Component* component;
+        int kind;
+    };
+    void AddWatcher(TransformChanges& changes, Component* component, int kind);
+    void RemoveWatcher(Component* component);
+    const std::vector<Watcher>& watchers() const { return _watchers; }
+
+    ~Transform() override;
+
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class TransformChanges;
     void MarkDirty();
+    void NoteChange() {
+        if (_changes && !_changeQueued) {
+            _changeQueued = true;
+            _changes->_list.push_back(this);
+        }
+    }
+    void Recompute() const;
     void DetachFromParent();
 
     Vector3 _localPosition{0.f};
@@ -70,8 +112,21 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     mutable Matrix4 _world{1.f};
+    mutable Quaternion _worldRotation{1, 0, 0, 0};
+    mutable Vector3 _worldScale{1.f};
     mutable bool _dirty = true;
     unsigned _version = 0;
+    bool _changeQueued = false;
+    TransformChanges* _changes = nullptr;
+    std::vector<Watcher> _watchers;
 };
+
+template <class F>
+void TransformChanges::Drain(F&& f) {
+    _draining.swap(_list);
+    for (Transform* t : _draining) t->_changeQueued = false;
+    for (Transform* t : _draining) f(*t);
+    _draining.clear();
+}
 
 }  // namespace Engine

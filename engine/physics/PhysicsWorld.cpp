@@ -124,6 +124,8 @@ void PhysicsWorld::Register(Collider* c) {
     c->_id = ++_nextId;
     c->_slot = static_cast<int>(_colliders.size());
     _colliders.push_back(c);
+    c->transform()->AddWatcher(_changes, c, kColliderTag);
+    if (c->_kind == Collider::ShapeKind::Mesh) _meshColliders.push_back(c);
     c->_pending = true;
     _pendingColliders.push_back(c);
     _hasPending = true;
@@ -134,6 +136,8 @@ void PhysicsWorld::Unregister(Collider* c) {
     _contacts->Forget(c);
     Detach(c);
     RemoveSlot(_colliders, c);
+    c->transform()->RemoveWatcher(c);
+    EraseValue(_meshColliders, c);
     if (c->_pending) EraseValue(_pendingColliders, c);
     EraseValue(_pendingShapes, c);
     EraseValue(_reattach, c);
@@ -160,6 +164,7 @@ void PhysicsWorld::Register(Rigidbody* b) {
     b->_registered = true;
     b->_slot = static_cast<int>(_bodies.size());
     _bodies.push_back(b);
+    b->transform()->AddWatcher(_changes, b, kBodyTag);
     b->_pending = true;
     _pendingBodies.push_back(b);
     _hasPending = true;
@@ -185,6 +190,7 @@ void PhysicsWorld::Unregister(Rigidbody* b) {
     b->_children.clear();
     b->_attached.clear();
     RemoveSlot(_bodies, b);
+    b->transform()->RemoveWatcher(b);
     EraseValue(_pendingBodies, b);
     EraseValue(_massDirty, b);
     b->_registered = false;
@@ -203,7 +209,7 @@ void PhysicsWorld::BodyChanged(Rigidbody* b, bool structural) {
                              btBroadphaseProxy::AllFilter);
         b->_inWorld = true;
         b->_rb->setGravity(b->_useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
-        b->_rb->forceActivationState(DISABLE_DEACTIVATION);
+        b->_rb->activate(true);
         // Followers stay; their kind of contact (with a dynamic body or not) may change.
         for (Collider* c : b->_attached)
             if (c->_object) CleanPairs(c->_object.get());
@@ -211,6 +217,7 @@ void PhysicsWorld::BodyChanged(Rigidbody* b, bool structural) {
     }
     ApplySettings(b);
     UpdateMass(b);
+    b->_rb->activate(true);
 }
 
 Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
@@ -268,9 +275,9 @@ void PhysicsWorld::CreateBody(Rigidbody* b) {
     rb->setAngularVelocity(ToBt(b->_angularVelocity));
     _world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rb->setGravity(b->_useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
-    // A handful of bodies: keeping them awake spares us Bullet's wake-up rules (a moved
-    // static collider or a switched layer never wakes a sleeper).
-    rb->forceActivationState(DISABLE_DEACTIVATION);
+    // Bodies at rest fall asleep and cost nothing; whatever the game does to a body or
+    // around it wakes it (see Wake and WakeAround), so no contact is ever missed.
+    rb->setActivationState(ACTIVE_TAG);
     b->_inWorld = true;
 }
 
@@ -337,6 +344,7 @@ void PhysicsWorld::Attach(Collider* c) {
         UpdateLayerBits(owner);
         CleanPairs(owner->_rb.get());
         _world->updateSingleAabb(owner->_rb.get());
+        owner->_rb->activate(true);
         if (!owner->_massDirty) {
             owner->_massDirty = true;
             _massDirty.push_back(owner);
@@ -367,6 +375,9 @@ void PhysicsWorld::Attach(Collider* c) {
                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         }
         c->_object = std::move(obj);
+        // A sleeping body does not look for new neighbours: a trigger or wall appearing on
+        // it must wake it.
+        WakeAround(c->_object.get());
     }
     c->_inWorld = true;
 }
@@ -390,6 +401,7 @@ void PhysicsWorld::Detach(Collider* c) {
         b->_children.pop_back();
         UpdateLayerBits(b);
         if (b->_inWorld) _world->updateSingleAabb(b->_rb.get());
+        b->_rb->activate(true);
         if (!b->_massDirty) {
             b->_massDirty = true;
             _massDirty.push_back(b);
@@ -431,6 +443,7 @@ void PhysicsWorld::RefreshShape(Collider* c) {
     } else if (Rigidbody* b = c->_body; b && c->_childIndex >= 0) {
         b->_compound->updateChildTransform(c->_childIndex, ChildPose(b, c), true);
         _world->updateSingleAabb(b->_rb.get());
+        b->_rb->activate(true);
         if (!b->_massDirty) {
             b->_massDirty = true;
             _massDirty.push_back(b);
@@ -447,6 +460,26 @@ void PhysicsWorld::PlaceOwnObject(Collider* c) {
     // their motion (Bullet derives their velocity from it).
     if (!c->_body) obj->setInterpolationWorldTransform(pose);
     _world->updateSingleAabb(obj);
+    // A static object sleeps, and Bullet never tests a pair of sleepers: whatever it moved
+    // onto has to wake (a moving trigger entering a resting body must still be seen).
+    if (!c->_body) WakeAround(obj);
+}
+
+void PhysicsWorld::WakeAround(btCollisionObject* obj) {
+    struct Waker final : btBroadphaseAabbCallback {
+        const btCollisionObject* self = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (other != self && other->getUserIndex() == kBodyTag &&
+                other->getActivationState() == ISLAND_SLEEPING)
+                other->activate(true);
+            return true;
+        }
+    } waker;
+    waker.self = obj;
+    btVector3 lo, hi;
+    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+    _broadphase->aabbTest(lo, hi, waker);
 }
 
 btTransform PhysicsWorld::ColliderPose(const Collider* c) const {
@@ -497,9 +530,11 @@ void PhysicsWorld::UpdateLayerBits(Rigidbody* b) {
 void PhysicsWorld::LayerChanged(Collider* c) {
     if (c->_object) {
         CleanPairs(c->_object.get());
+        WakeAround(c->_object.get());
     } else if (Rigidbody* b = c->_body; b && c->_childIndex >= 0) {
         UpdateLayerBits(b);
         CleanPairs(b->_rb.get());
+        b->_rb->activate(true);
     }
 }
 
@@ -586,7 +621,10 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
     _gravity = g;
     _world->setGravity(ToBt(g));
     for (Rigidbody* b : _bodies)
-        if (b->_rb) b->_rb->setGravity(b->_useGravity ? ToBt(g) : btVector3(0, 0, 0));
+        if (b->_rb) {
+            b->_rb->setGravity(b->_useGravity ? ToBt(g) : btVector3(0, 0, 0));
+            b->_rb->activate(true);
+        }
 }
 
 void PhysicsWorld::PrepareQuery() {
@@ -598,57 +636,69 @@ void PhysicsWorld::PrepareQuery() {
 
 void PhysicsWorld::SyncTransforms() {
     Flush();
-    for (Rigidbody* b : _bodies) {
-        if (!b->_rb) continue;
-        Transform* t = b->transform();
-        if (t->version() == b->_syncedVersion) continue;
-        b->_syncedVersion = t->version();
-        const btTransform pose = ToBt(t->position(), t->rotation());
-        btRigidBody* rb = b->_rb.get();
-        rb->setWorldTransform(pose);
-        // A kinematic body moved through its transform sweeps there during the step;
-        // a dynamic one is teleported.
-        if (!b->_isKinematic) rb->setInterpolationWorldTransform(pose);
-        rb->updateInertiaTensor();
-        _world->updateSingleAabb(rb);
-    }
-    for (Collider* c : _colliders) {
-        if (c->_pending) continue;
-        const int layer = c->gameObject()->layer();
-        if (layer != c->_layer) {
-            c->_layer = layer;
-            LayerChanged(c);
+    // Only what moved (or changed layer) since the last sync: a scene of resting colliders
+    // costs nothing here.
+    _changes.Drain([this](Transform& t) {
+        for (const Transform::Watcher& w : t.watchers()) {
+            if (w.kind == kBodyTag)
+                SyncBody(static_cast<Rigidbody*>(w.component));
+            else
+                SyncCollider(static_cast<Collider*>(w.component));
         }
-        if (c->_kind == Collider::ShapeKind::Mesh && c->ShapeOutdated()) {
-            _reattach.push_back(c);
-            continue;
-        }
-        Transform* t = c->transform();
-        if (t->version() == c->_syncedVersion) continue;
-        c->_syncedVersion = t->version();
-        if (FindOwner(c) != c->_body) {  // moved under another body, or out from one
-            _reattach.push_back(c);
-            continue;
-        }
-        if (!c->_inWorld) continue;
-        const Vector3 scale = t->lossyScale();
-        if (scale != c->_scale) {
-            c->_scale = scale;
-            RefreshShape(c);
-            continue;
-        }
-        if (c->_object) {
-            PlaceOwnObject(c);
-        } else if (Rigidbody* b = c->_body; b && c->_childIndex >= 0) {
-            const btTransform local = ChildPose(b, c);
-            if (!NearlyEqual(local, b->_compound->getChildTransform(c->_childIndex))) {
-                b->_compound->updateChildTransform(c->_childIndex, local, true);
-                _world->updateSingleAabb(b->_rb.get());
-            }
-        }
-    }
+    });
+    for (Collider* c : _meshColliders)
+        if (!c->_pending && c->ShapeOutdated()) _reattach.push_back(c);
     if (!_reattach.empty()) _hasPending = true;
     Flush();
+}
+
+void PhysicsWorld::SyncBody(Rigidbody* b) {
+    if (!b->_rb) return;
+    Transform* t = b->transform();
+    if (t->version() == b->_syncedVersion) return;
+    b->_syncedVersion = t->version();
+    const btTransform pose = ToBt(t->position(), t->rotation());
+    btRigidBody* rb = b->_rb.get();
+    rb->setWorldTransform(pose);
+    // A kinematic body moved through its transform sweeps there during the step;
+    // a dynamic one is teleported.
+    if (!b->_isKinematic) rb->setInterpolationWorldTransform(pose);
+    rb->updateInertiaTensor();
+    _world->updateSingleAabb(rb);
+    rb->activate(true);
+}
+
+void PhysicsWorld::SyncCollider(Collider* c) {
+    if (c->_pending) return;
+    const int layer = c->gameObject()->layer();
+    if (layer != c->_layer) {
+        c->_layer = layer;
+        LayerChanged(c);
+    }
+    Transform* t = c->transform();
+    if (t->version() == c->_syncedVersion) return;
+    c->_syncedVersion = t->version();
+    if (FindOwner(c) != c->_body) {  // moved under another body, or out from one
+        _reattach.push_back(c);
+        return;
+    }
+    if (!c->_inWorld) return;
+    const Vector3 scale = t->lossyScale();
+    if (scale != c->_scale) {
+        c->_scale = scale;
+        RefreshShape(c);
+        return;
+    }
+    if (c->_object) {
+        PlaceOwnObject(c);
+    } else if (Rigidbody* b = c->_body; b && c->_childIndex >= 0) {
+        const btTransform local = ChildPose(b, c);
+        if (!NearlyEqual(local, b->_compound->getChildTransform(c->_childIndex))) {
+            b->_compound->updateChildTransform(c->_childIndex, local, true);
+            _world->updateSingleAabb(b->_rb.get());
+            b->_rb->activate(true);
+        }
+    }
 }
 
 void PhysicsWorld::Step() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -47,6 +48,8 @@ public:
     void Flush();
     // Brings moved transforms, layer changes and resized shapes into the world.
     void SyncTransforms();
+    void SyncBody(Rigidbody* body);
+    void SyncCollider(Collider* collider);
     // Before a query: flush, and sync when auto-sync is on.
     void PrepareQuery();
     // One physics step: sync, simulate, write poses back, send contact messages.
@@ -91,6 +94,8 @@ private:
     void CleanPairs(btCollisionObject* object);
     void WriteBack(Rigidbody* body);
     void PlaceOwnObject(Collider* collider);
+    // Wakes the sleeping bodies whose bounds meet this object's.
+    void WakeAround(btCollisionObject* object);
     btTransform ColliderPose(const Collider* collider) const;
     btTransform ChildPose(const Rigidbody* body, const Collider* collider) const;
     uint32_t LayerBitsOf(const btCollisionObject* object) const;
@@ -105,6 +110,8 @@ private:
     std::unique_ptr<ContactReporter> _contacts;
 
     std::vector<Collider*> _colliders;  // registered, by Collider::_slot
+    std::vector<Collider*> _meshColliders;  // their meshes may change under them
+    TransformChanges _changes;              // transforms of bodies and colliders that moved
     std::vector<Rigidbody*> _bodies;    // registered, by Rigidbody::_slot
     std::vector<Collider*> _pendingColliders;
     std::vector<Rigidbody*> _pendingBodies;

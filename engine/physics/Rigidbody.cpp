@@ -237,4 +237,12 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     rb->activate(true);
 }
 
+bool Rigidbody::IsSleeping() const {
+    return _rb && _rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::WakeUp() {
+    if (btRigidBody* rb = LiveBody()) rb->activate(true);
+}
+
 }  // namespace Engine

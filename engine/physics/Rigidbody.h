@@ -87,6 +87,11 @@ public:
                             ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
 
+    // A body at rest for a while sleeps and costs nothing until something wakes it: a move,
+    // a force, a collider or layer change, or another body or trigger reaching it.
+    bool IsSleeping() const;
+    void WakeUp();
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -49,16 +49,14 @@ float DD_Shadow(vec3 worldPos, vec3 normal) {
     s.xyz /= s.w;
     if (s.z >= 1.0 || s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0) return 1.0;
     float t = u_ShadowParams.y;
+    // Four hardware-compared taps, each a bilinear 2 x 2 filter of its own: a soft 4 x 4
+    // texel edge for half the fetches of an eight-tap ring.
     float lit = 0.0;
-    lit += texture(u_ShadowMap, vec3(s.xy + vec2(-0.75, -0.75) * t, s.z));
-    lit += texture(u_ShadowMap, vec3(s.xy + vec2(0.75, -0.75) * t, s.z));
-    lit += texture(u_ShadowMap, vec3(s.xy + vec2(-0.75, 0.75) * t, s.z));
-    lit += texture(u_ShadowMap, vec3(s.xy + vec2(0.75, 0.75) * t, s.z));
-    lit += texture(u_ShadowMap, vec3(s.xy + vec2(-1.5, 0.0) * t, s.z));
-    lit += texture(u_ShadowMap, vec3(s.xy + vec2(1.5, 0.0) * t, s.z));
-    lit += texture(u_ShadowMap, vec3(s.xy + vec2(0.0, -1.5) * t, s.z));
-    lit += texture(u_ShadowMap, vec3(s.xy + vec2(0.0, 1.5) * t, s.z));
-    lit *= 0.125;
+    lit += texture(u_ShadowMap, vec3(s.xy + vec2(-1.0, -0.5) * t, s.z));
+    lit += texture(u_ShadowMap, vec3(s.xy + vec2(0.5, -1.0) * t, s.z));
+    lit += texture(u_ShadowMap, vec3(s.xy + vec2(1.0, 0.5) * t, s.z));
+    lit += texture(u_ShadowMap, vec3(s.xy + vec2(-0.5, 1.0) * t, s.z));
+    lit *= 0.25;
     return mix(1.0, lit, u_ShadowParams.x);
 }
 

@@ -1,4 +1,4 @@
-// Headless rendering: culling and statistics only.
+// Headless rendering: statistics on request only.
 #include "engine/render/NullRenderer.h"
 
 #include <memory>
@@ -19,18 +19,12 @@ void NullRenderer::Install() {
     Runtime* rt = Runtime::Get();
     if (!rt || s_null) return;
     s_null = std::make_unique<NullRenderer>();
-    s_null->_hook = rt->AddHook(Phase::Render, 0, [] {
-        if (s_null) s_null->RenderFrame();
-    });
     s_null->_shutdownHook = rt->AddHook(Phase::Shutdown, 0, [] { Uninstall(); });
 }
 
 void NullRenderer::Uninstall() {
     if (!s_null) return;
-    if (Runtime* rt = Runtime::Get()) {
-        rt->RemoveHook(s_null->_hook);
-        rt->RemoveHook(s_null->_shutdownHook);
-    }
+    if (Runtime* rt = Runtime::Get()) rt->RemoveHook(s_null->_shutdownHook);
     s_null.reset();
     RenderSettings::Reset();
 }
@@ -39,7 +33,7 @@ NullRenderer* NullRenderer::instance() {
     return s_null.get();
 }
 
-void NullRenderer::RenderFrame() {
+const RenderStats& NullRenderer::stats() {
     _stats = RenderStats{};
     for (Camera* cam : Camera::allCameras()) {
         _visible.clear();
@@ -47,6 +41,7 @@ void NullRenderer::RenderFrame() {
         ++_stats.cameras;
         _stats.visibleRenderers += static_cast<int>(_visible.size());
     }
+    return _stats;
 }
 
 }  // namespace Engine

@@ -1,5 +1,5 @@
-// The renderer of headless runs: no GPU and no GL calls at all. It keeps the frame's
-// bookkeeping (cameras, culling) so statistics and camera maths behave as with a window.
+// The renderer of headless runs: no GPU and no GL calls at all, and no work per frame.
+// Statistics (cameras, culling) are worked out from the scene as it stands when asked.
 #pragma once
 #include <vector>
 
@@ -16,13 +16,13 @@ public:
     static void Uninstall();
     static NullRenderer* instance();
 
-    void RenderFrame();
-    const RenderStats& stats() const { return _stats; }
+    // What a renderer would see in this frame.
+    const RenderStats& stats();
 
 private:
     RenderStats _stats;
     std::vector<MeshRenderer*> _visible;
-    int _hook = 0, _shutdownHook = 0;
+    int _shutdownHook = 0;
 };
 
 }  // namespace Engine

@@ -30,6 +30,7 @@ constexpr int kHookOrder = 1000;
 struct Registry {
     std::vector<VirtualCamera*> cameras;  // enabled, in no particular order
     std::vector<CameraBrain*> brains;
+    Ref<VirtualCamera> placed;  // the live camera of the last update
     uint64_t stamp = 0;
     Runtime* hooked = nullptr;
 };
@@ -91,7 +92,15 @@ void CameraBrain::OnDisable() {
 void CameraBrain::UpdateAll() {
     const float dt = Time::deltaTime();
     Registry& r = registry();
-    for (VirtualCamera* c : r.cameras) c->UpdatePlacement(dt);
+    // Only the live camera is placed: the others are on standby and snap to their targets
+    // when they go live, so a scene full of cameras costs what one does.
+    if (r.brains.empty()) return;
+    VirtualCamera* live = NewestVirtualCamera();
+    if (live) {
+        if (live != r.placed.get()) live->SnapToTargets();
+        else live->UpdatePlacement(dt);
+        r.placed = live;
+    }
     for (CameraBrain* b : r.brains) b->ManualUpdate(dt);
 }
 

@@ -1,0 +1,72 @@
+// Bodies at rest fall asleep; nothing the game relies on is missed because of it: a trigger
+// moved onto a sleeper, a kinematic body pushed into one, a steered body running into one.
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+
+using namespace Engine;
+using Testing::MessageLog;
+using Testing::PhysicsTest;
+
+namespace {
+
+class SleepTest : public PhysicsTest {
+protected:
+    // A crate resting on the ground until Bullet puts it to sleep.
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+        crate = Box("Crate", {0, 0.5f, 0});
+        crateBody = crate->AddComponent<Rigidbody>();
+        crateLog = crate->AddComponent<MessageLog>();
+        for (int i = 0; i < 300 && !crateBody->IsSleeping(); ++i) Steps(1);
+        ASSERT_TRUE(crateBody->IsSleeping()) << "a resting body should sleep";
+        crateLog->events.clear();
+    }
+    GameObject* crate = nullptr;
+    Rigidbody* crateBody = nullptr;
+    MessageLog* crateLog = nullptr;
+};
+
+TEST_F(SleepTest, AMovingTriggerEntersASleepingBody) {
+    auto* cell = Box("Cell", {0, 0.5f, 6}, {1, 1, 1}, true);
+    auto* cellLog = cell->AddComponent<MessageLog>();
+    Steps(2);
+    ASSERT_TRUE(crateBody->IsSleeping());
+    for (float z = 6; z >= 0; z -= 0.5f) {
+        cell->transform()->SetPosition({0, 0.5f, z});
+        Steps(1);
+    }
+    EXPECT_EQ(cellLog->Count("enter:Crate"), 1);
+    EXPECT_EQ(crateLog->Count("enter:Cell"), 1);
+}
+
+TEST_F(SleepTest, AKinematicBodyMovedOntoASleeperPushesIt) {
+    auto* pusher = Box("Pusher", {-3, 0.5f, 0});
+    auto* body = pusher->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    Steps(1);
+    for (int i = 0; i < 40; ++i) {
+        body->MovePosition({-3.f + 0.1f * static_cast<float>(i), 0.5f, 0});
+        Steps(1);
+    }
+    EXPECT_GE(crateLog->Count("hit:Pusher"), 1);
+    EXPECT_GT(crate->transform()->position().x, 0.3f) << "the crate was pushed aside";
+}
+
+TEST_F(SleepTest, ASteeredBodyRunningIntoASleeperCollidesWithIt) {
+    // The vacbot's way of moving: a dynamic body placed by position every step.
+    auto* runner = Ball("Runner", {0, 0.5f, -4});
+    auto* body = runner->GetComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    auto* runnerLog = runner->AddComponent<MessageLog>();
+    for (int i = 0; i < 40; ++i) {
+        body->SetPosition(body->position() + Vector3(0, 0, 0.1f));
+        Steps(1);
+    }
+    EXPECT_EQ(runnerLog->Count("hit:Crate"), 1);
+    EXPECT_EQ(crateLog->Count("hit:Runner"), 1);
+    EXPECT_FALSE(crateBody->IsSleeping());
+}
+
+}  // namespace
