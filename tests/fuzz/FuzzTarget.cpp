@@ -28,10 +28,19 @@ void Setup() {
     // test, printing them is not.
     Engine::Log::SetSink([](Engine::LogLevel, std::string_view) {});
     Engine::Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "dustdash-fuzz-XXXXXX").string();
+    // In memory where there is such a folder: the save target writes files on every input.
+    std::error_code ec;
+    const std::filesystem::path scratch = std::filesystem::is_directory("/dev/shm", ec)
+                                              ? std::filesystem::path("/dev/shm")
+                                              : std::filesystem::temp_directory_path();
+    std::string pattern = (scratch / "dustdash-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     Engine::Application::SetPersistentDataPath(pattern);
+    static std::string folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
 }
 
 }  // namespace Fuzz
