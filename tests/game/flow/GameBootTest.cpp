@@ -129,7 +129,12 @@ TEST_F(GameBootTest, NegativeSavedIndexIsKeptAsideAndANewGamePlays) {
     ASSERT_NE(manager, nullptr);
     EXPECT_NE(manager->CurrentLevel(), nullptr);
     EXPECT_EQ(GameData::Instance().level, 0);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
+    // The save's error, and that of a build without an SDK key set (the ads wrapper's).
+    int errors = 0;
+    for (const auto& line : log.lines())
+        errors += line.level == Engine::LogLevel::Error &&
+                  line.text != "No MediationSDK Key. Iniialization Skipped.";
+    EXPECT_EQ(errors, 1);
     EXPECT_TRUE(log.Contains(SaveFile().string() + ": /level"));
     EXPECT_TRUE(fs::exists(SaveFile().string() + ".bad"));
 }

@@ -1,0 +1,132 @@
+// The attribution stand-in's records: a log line and a JSON line per call.
+#include "engine/sdk/AttributionSdk.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/sdk/SecretText.h"
+
+namespace Engine::Sdk {
+namespace {
+
+struct State {
+    bool started = false;
+    bool hooked = false;
+    bool fileFailed = false;  // reported once; records still go to the log
+    int events = 0;
+    int adRevenues = 0;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// The state lives as long as the runtime, as a process's SDK would live as long as the app.
+void Hook() {
+    State& s = S();
+    if (s.hooked) return;
+    if (Runtime* runtime = Runtime::Get()) {
+        s.hooked = true;
+        runtime->AddHook(Phase::Shutdown, 0, [] { S() = State{}; });
+    }
+}
+
+void Append(nlohmann::ordered_json record) {
+    State& s = S();
+    if (s.fileFailed) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    record["at_ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    const std::filesystem::path file = AttributionSdk::recordFilePath();
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::FILE* f = std::fopen(file.string().c_str(), "ab");
+    const std::string line =
+        record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    const bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    if (f && std::fclose(f) != 0) f = nullptr;
+    if (!ok || !f) {
+        s.fileFailed = true;
+        Log::Error("Attribution: cannot append to {}: records go to the log only", file.string());
+    }
+}
+
+const char* EnvironmentName(AttributionEnvironment e) {
+    return e == AttributionEnvironment::Production ? "production" : "sandbox";
+}
+
+}  // namespace
+
+void AttributionSdk::Start(const AttributionConfig& config) {
+    Hook();
+    State& s = S();
+    if (s.started) {
+        Log::Warning("Attribution: already started; the second start is ignored");
+        return;
+    }
+    s.started = true;
+    const std::string token = SecretText::Tail(config.appToken);
+    Log::Info("Attribution: started, app token {}, {} environment", token,
+              EnvironmentName(config.environment));
+    if (config.appToken.empty()) Log::Warning("Attribution: started without an app token");
+    Append({{"record", "start"},
+            {"app_token", token},
+            {"environment", EnvironmentName(config.environment)}});
+}
+
+void AttributionSdk::TrackEvent(const AttributionEvent& event) {
+    if (!S().started) {
+        Log::Warning("Attribution: event before start, not tracked");
+        return;
+    }
+    if (event.eventToken.empty()) {
+        Log::Warning("Attribution: event without a token, not tracked");
+        return;
+    }
+    ++S().events;
+    const std::string token = SecretText::Tail(event.eventToken);
+    Log::Info("Attribution: event {}", token);
+    Append({{"record", "event"}, {"event_token", token}});
+}
+
+void AttributionSdk::TrackAdRevenue(const AttributionAdRevenue& r) {
+    if (!S().started) {
+        Log::Warning("Attribution: ad revenue before start, not tracked");
+        return;
+    }
+    ++S().adRevenues;
+    const std::string unit = SecretText::Tail(r.adRevenueUnit);
+    Log::Info("Attribution: ad revenue {} {} from {}, network \"{}\", unit {}, placement \"{}\"",
+              r.revenue.value_or(0.0), r.currency, r.source, r.adRevenueNetwork, unit,
+              r.adRevenuePlacement);
+    nlohmann::ordered_json record{{"record", "ad_revenue"}, {"source", r.source}};
+    record["revenue"] = r.revenue ? nlohmann::ordered_json(*r.revenue) : nullptr;
+    record["currency"] = r.currency;
+    record["network"] = r.adRevenueNetwork;
+    record["ad_unit"] = unit;
+    record["placement"] = r.adRevenuePlacement;
+    Append(std::move(record));
+}
+
+bool AttributionSdk::started() {
+    return S().started;
+}
+int AttributionSdk::eventCount() {
+    return S().events;
+}
+int AttributionSdk::adRevenueCount() {
+    return S().adRevenues;
+}
+
+std::string AttributionSdk::recordFilePath() {
+    return (std::filesystem::path(Application::persistentDataPath()) / kRecordFile).string();
+}
+
+}  // namespace Engine::Sdk
