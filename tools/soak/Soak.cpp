@@ -115,9 +115,14 @@ int main(int argc, char** argv) {
     }
     if (!(seconds > 0)) return Usage();
 
+    // A build without the SDK key set says so once; every other error line is a finding.
+    const std::string_view expected[] = {"No MediationSDK Key. Iniialization Skipped."};
     std::vector<std::string> unexpected;
     Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view text) {
-        if (level >= Engine::LogLevel::Error) unexpected.emplace_back(text);
+        if (level < Engine::LogLevel::Error) return;
+        for (std::string_view e : expected)
+            if (text == e) return;
+        unexpected.emplace_back(text);
     });
     std::string data = (fs::temp_directory_path() / "dustdash-soak-XXXXXX").string();
     if (!mkdtemp(data.data())) return 1;
