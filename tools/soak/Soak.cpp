@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
     options.seed = seed;
     int reloads = 0, saves = 0, completed = 0, recordReads = 1;
     double residentStart = 0, residentPeak = 0, residentEnd = 0;
+    std::vector<double> byMinute;
     long long frames = 0;
     RandomFinger finger(seed);
     const auto start = std::chrono::steady_clock::now();
@@ -156,6 +159,7 @@ int main(int argc, char** argv) {
             ++frames;
             if (frames == 120) residentStart = ResidentMegabytes();
             if (frames % 600 == 0) residentPeak = std::max(residentPeak, ResidentMegabytes());
+            if (elapsed() >= 60.0 * (byMinute.size() + 1)) byMinute.push_back(ResidentMegabytes());
             // The game advances the record when a level is completed.
             const int now = Dustdash::Data::GameData::Instance().level;
             if (now > level) completed += now - level;
@@ -200,5 +204,10 @@ int main(int argc, char** argv) {
         std::printf("  %s\n", unexpected[i].c_str());
     std::printf("resident memory: %.1f MB at the start, %.1f MB peak, %.1f MB at the end\n",
                 residentStart, std::max(residentPeak, residentEnd), residentEnd);
+    if (!byMinute.empty()) {
+        std::string line;
+        for (double mb : byMinute) line += fmt::format(" {:.1f}", mb);
+        std::printf("resident memory after each minute (MB):%s\n", line.c_str());
+    }
     return unexpected.empty() ? 0 : 1;
 }
