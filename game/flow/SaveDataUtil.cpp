@@ -102,18 +102,16 @@ void SaveDataUtil::Delete(const std::string& path) {
 }
 
 void SaveDataUtil::SetAside(const std::string& path, const std::string& error) {
-    Engine::Log::Error(error);
-    FileOperations& files = FileSystem::operations();
     const std::string full = FullPath(path);
     std::string kept = full + ".bad";
-    for (int n = 2; n <= maxKeptAside && files.Exists(kept); ++n)
+    for (int n = 2; n <= maxKeptAside && FileSystem::operations().Exists(kept); ++n)
         kept = full + ".bad." + std::to_string(n);
     std::string why;
-    if (files.Rename(full, kept, why))
-        Engine::Log::Warning("Kept the unusable save file as " + kept);
+    // One line says what was wrong and where the file went.
+    if (FileSystem::Rename(full, kept, why))
+        Engine::Log::Error(error + "; kept the unusable file as " + kept);
     else
-        Engine::Log::Error("Could not keep the unusable save file " + full + " as " + kept + ": " +
-                           why);
+        Engine::Log::Error(error + "; could not keep the unusable file: " + why);
 }
 
 }  // namespace Dustdash::Util

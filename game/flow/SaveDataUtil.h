@@ -99,8 +99,9 @@ private:
     static bool ReadText(const std::string& path, std::string& text, std::string& error);
     // Something that is not a file (a folder, say) stands where the file should be.
     static bool IsOtherThanFile(const std::string& path);
-    // Logs `error` and keeps the unusable file as "<name>.bad", or the next free numbered
-    // name; once all are taken, the newest kept copy is replaced.
+    // Keeps the unusable file as "<name>.bad", or the next free numbered name (once all are
+    // taken, the newest kept copy gives way), and logs `error` with where it went, in one
+    // line.
     static void SetAside(const std::string& path, const std::string& error);
 };
 

@@ -8,9 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
-#include "game/flow/BatteryTransferGameState.h"
+#include "game/flow/VacbotGameState.h"
 #include "game/flow/GameReport.h"
 #include "game/players/IdlePlayerState.h"
 #include "game/states/GameSceneFixture.h"
@@ -44,9 +45,12 @@ TEST_F(CollectorRunTest, PressAndDragRunTheCollectorToTheVacbotTrigger) {
     ASSERT_TRUE(script) << error;
     ASSERT_NE(Boot(), nullptr);
     Engine::InputScriptPlayer::Play(std::move(*script));
-    Frames(60 * 15);  // the track to the trigger takes about ten seconds at 4 units a second
+    // The track to the trigger takes about ten seconds at 4 units a second; the report is taken
+    // as the batteries start to fly.
+    for (int i = 0; i < 60 * 15 && !GameStateIs<State::BatteryTransferGameState>(); ++i) Frames(1);
 
-    ASSERT_TRUE(GameStateIs<State::BatteryTransferGameState>());
+    // Stopped at the trigger, the batteries have flown and the vacbot has taken over.
+    ASSERT_TRUE(GameStateIs<State::VacbotGameState>());
     ASSERT_TRUE(PlayerStateIs<State::IdlePlayerState>(Collector()));
 
     const std::string file = (data / "report.json").string();
@@ -55,18 +59,19 @@ TEST_F(CollectorRunTest, PressAndDragRunTheCollectorToTheVacbotTrigger) {
     text << std::ifstream(file).rdbuf();
     const auto report = nlohmann::json::parse(text.str(), nullptr, false);
     ASSERT_TRUE(report.is_object()) << text.str();
-    EXPECT_EQ(report["state"], "BatteryTransferGameState");
+    EXPECT_EQ(report["state"], "VacbotGameState");
     EXPECT_EQ(report["saved"]["level"], 0);
-    EXPECT_EQ(report["model"]["vacbotPower"], 0);
-    EXPECT_EQ(report["activePlayer"]["name"], "Collector");
-    EXPECT_EQ(report["activePlayer"]["state"], "IdlePlayerState");
-    const auto& at = report["activePlayer"]["position"];
+    EXPECT_EQ(report["activePlayer"]["name"], "Vacbot");
+    EXPECT_EQ(report["collector"]["state"], "IdlePlayerState");
+    EXPECT_EQ(report["model"]["vacbotPower"], 10 * report["carriedBatteries"].get<int>());
+    const auto& at = report["collector"]["position"];
     // 30 pixels of a 540-pixel screen steer 8 * 30 / 540 units to the right.
     EXPECT_NEAR(at[0].get<float>(), 8.f * 30.f / 540.f, 1e-3f);
     EXPECT_GT(at[2].get<float>(), 38.f);  // past the trigger's near face, stopped there
     EXPECT_LT(at[2].get<float>(), 41.f);
-    EXPECT_EQ(report["frame"], 60 * 15 + 1);
-    EXPECT_NEAR(report["time"].get<double>(), 901.0 / 60.0, 1e-3);
+    const auto frame = Engine::Time::frameCount();
+    EXPECT_EQ(report["frame"], frame);
+    EXPECT_NEAR(report["time"].get<double>(), static_cast<double>(frame) / 60.0, 1e-3);
 }
 
 }  // namespace
