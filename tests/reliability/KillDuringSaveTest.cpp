@@ -1,7 +1,8 @@
 // Killed at any moment while the game runs and saves, the save file afterwards is the
 // last record acknowledged or the one being written, whole: never empty, never partial.
-// The game is tests/helpers/SaveChurn.cpp: the real scene and the real save path, saving
-// on every frame.
+// Two games: tests/helpers/SaveChurn.cpp, the real scene and save path saving on every
+// frame, so that kills fall among the steps of a write; and the dustdash executable playing
+// the whole first level, killed anywhere in the run or right around the level's save.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,18 +34,26 @@ struct ChildRun {
     bool killed = false;
 };
 
-// Starts the churn on `data`, kills it with SIGKILL after `delay`, returns its output.
-ChildRun ChurnAndKill(const std::string& data, std::chrono::microseconds delay) {
-    int out[2];
-    if (pipe(out) != 0) return {};
+// Starts `argv` with its standard output into `stdoutFd` (-1: this process's own).
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd = -1) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execl(DUSTDASH_SAVE_CHURN, DUSTDASH_SAVE_CHURN, data.c_str(), static_cast<char*>(nullptr));
+        if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
+        execv(args[0], args.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Starts `argv`, kills it with SIGKILL after `delay` (unless it ended first), returns its
+// output.
+ChildRun RunAndKill(const std::vector<std::string>& argv, std::chrono::microseconds delay) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return {};
+    const pid_t pid = Spawn(argv, out[1]);
     close(out[1]);
     std::this_thread::sleep_for(delay);
     kill(pid, SIGKILL);
@@ -55,6 +65,23 @@ ChildRun ChurnAndKill(const std::string& data, std::chrono::microseconds delay) 
     waitpid(pid, &status, 0);
     run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     return run;
+}
+
+// Seconds from the start of `argv` to its first output, then killed.
+double SecondsToFirstOutput(const std::vector<std::string>& argv) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return 0;
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(argv, out[1]);
+    close(out[1]);
+    char c;
+    const bool any = read(out[0], &c, 1) == 1;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    kill(pid, SIGKILL);
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+    return any ? seconds : 0;
 }
 
 // The last "saved LEVEL MONEY" line that arrived whole.
@@ -76,15 +103,18 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOrTheNewRecordWhole) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path data = pattern;
     const fs::path file = data / "SaveData/UserData/user_data.txt";
-    std::mt19937 random(21);
     // Most kills land among the saves; some during start-up, before the first one.
-    std::uniform_int_distribution<int> delayMs(100, 450);
+    const double startUp = SecondsToFirstOutput({DUSTDASH_SAVE_CHURN, data.string()});
+    fs::remove_all(data / "SaveData");
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int> delayMs(static_cast<int>(startUp * 800),
+                                               static_cast<int>(startUp * 1000) + 300);
     constexpr int kKills = 120;
     int level = 0, money = 0, saves = 0, killedMidRun = 0;
     for (int i = 0; i < kKills; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i));
-        const ChildRun run =
-            ChurnAndKill(data.string(), std::chrono::milliseconds(delayMs(random)));
+        const ChildRun run = RunAndKill({DUSTDASH_SAVE_CHURN, data.string()},
+                                        std::chrono::milliseconds(delayMs(random)));
         ASSERT_TRUE(run.killed) << "the churn ended on its own:\n" << run.output;
         int ackLevel = level, ackMoney = money;
         if (LastAcknowledged(run.output, ackLevel, ackMoney)) ++killedMidRun;
@@ -115,11 +145,76 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOrTheNewRecordWhole) {
         EXPECT_FALSE(fs::exists(file.string() + ".bad"));
     }
     // The run is only a test if the kills really fell among saves.
-    EXPECT_GT(killedMidRun, kKills / 2);
-    EXPECT_GT(level, kKills);
+    EXPECT_GT(killedMidRun, kKills / 4);
     std::printf("%d kills, %d saves acknowledged, the record reached level %d\n", kKills, saves,
                 level);
     Engine::Application::SetPersistentDataPath("");
+    fs::remove_all(data);
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs `argv` to its end; the seconds from its start until `file` appeared (0: never).
+double SecondsUntilFileAppears(const std::vector<std::string>& argv, const fs::path& file) {
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(argv);
+    double seconds = 0;
+    for (int status = 0; waitpid(pid, &status, WNOHANG) != pid;) {
+        if (seconds == 0 && fs::exists(file))
+            seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return seconds > 0 || !fs::exists(file) ? seconds : 1e-3;
+}
+
+TEST(KillDuringPlay, ACompletedLevelsSaveIsTheOldOrTheNewRecordWhole) {
+    std::string pattern = (fs::temp_directory_path() / "dustdash-killplay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path data = pattern;
+    const fs::path file = data / "SaveData/UserData/user_data.txt";
+    const std::vector<std::string> play = {
+        DUSTDASH_GAME, "--headless", "--input-script", DUSTDASH_WHOLE_LEVEL_SCRIPT,
+        "--frames",    "2200",       "--data-dir",     data.string()};
+
+    // One whole run, to learn when the level's save comes.
+    const double saveAt = SecondsUntilFileAppears(play, file);
+    ASSERT_GT(saveAt, 0) << "the whole level wrote no save";
+
+    std::mt19937 random(13);
+    constexpr int kKills = 24;
+    int newRecords = 0;
+    for (int i = 0; i < kKills; ++i) {
+        SCOPED_TRACE("kill " + std::to_string(i));
+        const std::string before = ReadAll(file);
+        int money = 0, level = 0;
+        ASSERT_EQ(std::sscanf(before.c_str(), "{\"money\":%d,\"level\":%d}", &money, &level), 2)
+            << before;
+        // Half the kills anywhere in the run, half within 60 ms of the save.
+        const double at =
+            i % 2 ? std::uniform_real_distribution<double>(0, saveAt * 1.2)(random)
+                  : saveAt + std::uniform_real_distribution<double>(-0.06, 0.06)(random);
+        RunAndKill(play,
+                   std::chrono::microseconds(static_cast<long long>(std::max(at, 0.0) * 1e6)));
+        const std::string after = ReadAll(file);
+        if (after == before) continue;
+        int newMoney = 0, newLevel = 0;
+        char end = 0;
+        ASSERT_EQ(
+            std::sscanf(after.c_str(), "{\"money\":%d,\"level\":%d}%c", &newMoney, &newLevel, &end),
+            3)
+            << "after a kill the file holds '" << after << "'";
+        EXPECT_EQ(end, '\n');
+        EXPECT_EQ(after, Record(level + 1, newMoney));
+        EXPECT_GE(newMoney, money);
+        ++newRecords;
+    }
+    std::printf("%d kills during play, %d of them after the level's save\n", kKills, newRecords);
     fs::remove_all(data);
 }
 

@@ -92,6 +92,7 @@ TEST_F(PlayerSettingsTest, AnUnusableFileGivesTheDefaultsIsKeptAsideAndLoggedOnc
         EXPECT_TRUE(log.Contains(File(".bad").string())) << text;
         EXPECT_EQ(Read(File(".bad")), text);
         EXPECT_FALSE(fs::exists(File())) << text;
+        fs::remove(File(".bad"));  // the next unusable file would be kept as ".bad.2"
     }
     // A member missing from the file keeps its default.
     Write("{\"effects\":false}");

@@ -53,7 +53,8 @@ protected:
 
 TEST_F(BadInputTest, TheAssetCheckNamesFileAndField) {
     Engine::LogCapture log;
-    EXPECT_EQ(Engine::AssetValidator::Run(), 5);
+    // Only the templates here: this root holds no parameter asset or input map.
+    EXPECT_EQ(Engine::AssetValidator::Run(false), 5);
     for (const char* line :
          {"Scenes/Game.json: /objects/0/components/0/_batteryDictionary/0/templateObject: not set",
           "Prefabs/Battery.json: /components/1/_collider: not set: Battery needs it",
