@@ -11,8 +11,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
-#include "game/flow/VacbotGameState.h"
+#include "game/flow/BatteryTransferGameState.h"
 #include "game/flow/GameReport.h"
+#include "game/flow/VacbotGameState.h"
 #include "game/players/IdlePlayerState.h"
 #include "game/states/GameSceneFixture.h"
 
