@@ -6,7 +6,7 @@ set(layers reactive core platform assets render audio input physics paint vcam u
 set(below_reactive "")
 set(below_core reactive)
 set(below_platform core reactive)
-set(below_assets core reactive)
+set(below_assets platform core reactive)
 set(below_render assets core reactive)
 set(below_audio assets core reactive)
 set(below_input platform assets core reactive)
