@@ -354,8 +354,22 @@ private:
                                                                : "expected one of: " + known));
                 continue;
             }
-            if (DecodeValue(*field->type, field->access(object), *it, _context, path))
-                data.fields.push_back({field, &*it, path});
+            if (!DecodeValue(*field->type, field->access(object), *it, _context, path)) continue;
+            data.fields.push_back({field, &*it, path});
+            if (field->usable && !field->usable(field->access(object)))
+                _context.UnsetRequired(path, fmt::format("unusable value: expected {}; {} uses the "
+                                                         "nearest usable one",
+                                                         field->expected, typeName));
+        }
+        // A component the file adds must set its required fields; one it changes on an
+        // instance has them from its template, and must not clear them.
+        for (const FieldInfo& field : type->fields()) {
+            if (!field.required) continue;
+            auto it = c.find(field.name);
+            if (it == c.end() ? data.overrides : !IsUnsetValue(*it)) continue;
+            detail::PathScope scope(path);
+            AppendPath(path, field.name);
+            _context.UnsetRequired(path, fmt::format("not set: {} needs it", typeName));
         }
         node.components.push_back(std::move(data));
     }
@@ -566,6 +580,8 @@ const bool s_registered = [] {
                 for (const std::string& m : context.messages)
                     error += (error.empty() ? "" : "\n") + m;
             }
+            // The file loads without them, and the game copes; the asset check counts them.
+            for (const std::string& m : context.unsetRequired) Log::Error(m);
             return prefab;
         });
     return true;

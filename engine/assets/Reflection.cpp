@@ -185,6 +185,15 @@ void DecodeContext::Error(std::string_view path, std::string_view message) {
     messages.push_back(std::move(line));
 }
 
+void DecodeContext::UnsetRequired(std::string_view path, std::string_view message) {
+    unsetRequired.push_back(fmt::format("{}: {}: {}", file.empty() ? "<text>" : file,
+                                        path.empty() ? "/" : path, message));
+}
+
+bool IsUnsetValue(const json& value) {
+    return value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty());
+}
+
 void AppendPath(std::string& path, std::string_view key) {
     path += '/';
     for (char c : key) {
@@ -327,8 +336,7 @@ bool DecodeValue(const TypeInfo& type, void* member, const json& value, DecodeCo
             return true;
         }
         case FieldKind::Reference: {
-            if (value.is_null() ||
-                (value.is_string() && value.get_ref<const std::string&>().empty())) {
+            if (IsUnsetValue(value)) {
                 type.assignRef(member, nullptr);
                 return true;
             }
@@ -359,8 +367,7 @@ bool DecodeValue(const TypeInfo& type, void* member, const json& value, DecodeCo
             return DecodeFields(type.recordFields(), member, value, context, path);
         case FieldKind::Asset:
         case FieldKind::Prefab: {
-            if (value.is_null() ||
-                (value.is_string() && value.get_ref<const std::string&>().empty())) {
+            if (IsUnsetValue(value)) {
                 type.setAsset(member, {}, nullptr);
                 return true;
             }
@@ -414,6 +421,14 @@ bool DecodeFields(const std::vector<FieldInfo>& fields, void* object, const json
             continue;
         }
         ok = DecodeValue(*field->type, field->access(object), it.value(), context, path) && ok;
+    }
+    for (const FieldInfo& field : fields) {
+        if (!field.required) continue;
+        auto it = value.find(field.name);
+        if (it != value.end() && !IsUnsetValue(*it)) continue;
+        detail::PathScope scope(path);
+        AppendPath(path, field.name);
+        context.UnsetRequired(path, "not set: this field is required");
     }
     return ok;
 }

@@ -112,6 +112,14 @@ struct FieldInfo {
     const TypeInfo* type = nullptr;
     // From the object (as the registered class) to the member.
     std::function<void*(void*)> access;
+    // The thing is unusable without it (a battery's collider): a file that leaves it unset, or
+    // sets it to null, gets an error line; the file still loads, and the class copes without.
+    bool required = false;
+    // A rule the value must keep to be usable as given (a grid spacing that keeps every cell
+    // at a finite place): a file that breaks it gets an error line naming the field and what
+    // was expected; the file still loads, and the class falls back to the nearest usable value.
+    std::function<bool(const void* member)> usable;
+    std::string expected;
 };
 
 // A resource path and the asset loaded from it (through Resources). Empty when the field is
@@ -219,22 +227,29 @@ public:
     bool loadAssets = true;  // asset fields load through Resources
     std::vector<PendingRef>* references = nullptr;  // null: reference fields are refused
     std::vector<std::string> messages;
+    // Required fields left unset and values their class cannot use as given: reported, but not
+    // errors of the file, which still loads.
+    std::vector<std::string> unsetRequired;
 
     int errorCount() const { return static_cast<int>(messages.size()); }
     // "<file>: <path>: <message>"
     void Error(std::string_view path, std::string_view message);
+    void UnsetRequired(std::string_view path, std::string_view message);
 };
 
 // `path` is the JSON pointer of `value` in its file; it is restored on return.
 bool DecodeValue(const TypeInfo& type, void* member, const nlohmann::json& value,
                  DecodeContext& context, std::string& path);
 // Decodes the keys of a JSON object into fields; keys listed in `reserved` are skipped.
+// Required fields that the object leaves out or sets to null go to `unsetRequired`.
 bool DecodeFields(const std::vector<FieldInfo>& fields, void* object, const nlohmann::json& value,
                   DecodeContext& context, std::string& path,
                   std::initializer_list<std::string_view> reserved = {});
 void EncodeValue(const TypeInfo& type, const void* member, nlohmann::ordered_json& out);
 void EncodeFields(const std::vector<FieldInfo>& fields, const void* object,
                   nlohmann::ordered_json& out);
+// Does `value` leave a field unset (null, or an empty reference or path)?
+bool IsUnsetValue(const nlohmann::json& value);
 // Appends a key or index to a JSON pointer, escaping '~' and '/'.
 void AppendPath(std::string& path, std::string_view key);
 void AppendPath(std::string& path, size_t index);
@@ -437,14 +452,29 @@ public:
                               return &(static_cast<C*>(static_cast<T*>(o))->*member);
                           }});
     }
+    // A field the object cannot do without (see FieldInfo::required).
+    template <class M, class C>
+    void Required(std::string name, M C::*member) {
+        Field(std::move(name), member);
+        fields.back().required = true;
+    }
+    // A field with a rule its value must keep (see FieldInfo::usable).
+    template <class M, class C>
+    void Checked(std::string name, M C::*member, bool (*usable)(const M&), std::string expected) {
+        Field(std::move(name), member);
+        fields.back().usable = [usable](const void* m) { return usable(*static_cast<const M*>(m)); };
+        fields.back().expected = std::move(expected);
+    }
     // The base class's fields, in its order; call it first.
     template <class B>
     void Base() {
         static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
         for (const FieldInfo& f : detail::FieldsOf<B>())
-            fields.push_back({f.name, f.type, [inner = f.access](void* o) -> void* {
+            fields.push_back({f.name, f.type,
+                              [inner = f.access](void* o) -> void* {
                                   return inner(static_cast<B*>(static_cast<T*>(o)));
-                              }});
+                              },
+                              f.required, f.usable, f.expected});
     }
 
     std::vector<FieldInfo> fields;

@@ -2,6 +2,7 @@
 #include "game/flow/GameManager.h"
 
 #include "game/flow/GameCameraManager.h"
+#include "game/flow/GameReport.h"
 #include "game/flow/InitializeGameState.h"
 #include "game/flow/Level.h"
 #include "game/flow/ServiceLocator.h"
@@ -21,7 +22,10 @@ void GameManager::Start() {
 void GameManager::SetState(std::shared_ptr<Util::Pattern::IState<GameManager>> newState) {
     if (_currentState) _currentState->OnExitState();
     _currentState = newState;
-    if (newState) newState->OnEnterState();
+    if (newState) {
+        GameReport::RecordState(*newState);
+        newState->OnEnterState();
+    }
 }
 
 void GameManager::LoadLevel(const Engine::PrefabRef<Level>& level) {

@@ -2,7 +2,10 @@
 // level, the camera manager, the HUD and the game model, and the host of the states'
 // routines.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/assets/Reflection.h"
 #include "engine/core/Object.h"

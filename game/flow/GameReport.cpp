@@ -30,10 +30,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The class name of an object without its namespaces ("CollectorGameState").
-template <class T>
-std::string ClassName(const T& object) {
-    const char* mangled = typeid(object).name();
+// A class name without its namespaces ("CollectorGameState").
+std::string ClassName(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
@@ -41,6 +40,10 @@ std::string ClassName(const T& object) {
     const size_t colon = name.rfind("::");
     if (colon != std::string_view::npos) name.remove_prefix(colon + 2);
     return std::string(name);
+}
+template <class T>
+std::string ClassName(const T& object) {
+    return ClassName(typeid(object));
 }
 
 Json Vector(const Engine::Vector3& v) {
@@ -58,7 +61,39 @@ Json DescribePlayer(const Player* player) {
     return j;
 }
 
+struct RunLog {
+    Json history = Json::array();
+    long long moneyEarned = 0;
+    int cellsPaid = 0;
+    bool hooked = false;
+};
+
+RunLog& Log() {
+    static RunLog log;
+    // One engine, one run: a new engine (a test) starts a new log.
+    if (!log.hooked)
+        if (Engine::Runtime* runtime = Engine::Runtime::Get()) {
+            log.hooked = true;
+            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { log = RunLog{}; });
+        }
+    return log;
+}
+
 }  // namespace
+
+void GameReport::RecordState(const Util::Pattern::IState<GameManager>& state) {
+    Log().history.push_back({{"state", ClassName(state)},
+                             {"frame", Engine::Time::frameCount()},
+                             {"time", Engine::Time::timeAsDouble()}});
+}
+
+void GameReport::RecordPayment(int money) {
+    Log().moneyEarned += money;
+}
+
+void GameReport::RecordCellPaid() {
+    ++Log().cellsPaid;
+}
 
 Json GameReport::Build() {
     Json report;
@@ -83,6 +118,13 @@ Json GameReport::Build() {
     report["activePlayer"] = DescribePlayer(level ? level->ActivePlayer() : nullptr);
     report["collector"] = DescribePlayer(level ? level->Collector() : nullptr);
     report["vacbot"] = DescribePlayer(level ? level->Vacbot() : nullptr);
+    const CollectorPlayer* collector = level ? level->Collector() : nullptr;
+    report["carriedBatteries"] = collector ? Json(collector->batteryCount()) : Json(nullptr);
+
+    const RunLog& log = Log();
+    report["stateHistory"] = log.history;
+    report["moneyEarned"] = log.moneyEarned;
+    report["cellsPaid"] = log.cellsPaid;
 
     report["frame"] = Engine::Time::frameCount();
     report["time"] = Engine::Time::timeAsDouble();

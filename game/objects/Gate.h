@@ -1,0 +1,28 @@
+// A gate across the runner's track: the first time the runner itself passes through, the gate
+// acts on its ring of batteries; after that, and for anything else, it does nothing.
+#pragma once
+#include "engine/assets/Reflection.h"
+#include "engine/core/Script.h"
+
+namespace Engine {
+class Collider;
+}
+
+namespace Dustdash {
+
+class CollectorPlayer;
+
+class Gate : public Engine::Script {
+public:
+    void OnTriggerEnter(Engine::Collider& other) override;
+    bool hasActivated() const { return _hasActivated; }
+
+protected:
+    // Called once, with the runner that entered.
+    virtual void OnPlayerEnter(CollectorPlayer& player) = 0;
+
+private:
+    bool _hasActivated = false;
+};
+
+}  // namespace Dustdash
