@@ -23,6 +23,8 @@ struct Options {
     std::string inputScript;
     std::string recordInput;
     std::string report;
+    bool autoplay = false;  // the autoplay bot plays through the touch input
+    int level = -1;         // >= 0: start at this level instead of the saved one
 };
 
 struct ParseResult {

@@ -49,8 +49,16 @@ protected:
         data = pattern;
         Engine::Application::SetPersistentDataPath(data.string());
         ServiceLocator::Reset();
+        // The boot is checked on the hand-made level, whatever the game's list holds.
+        std::string error;
+        auto pinned = GameParameter::FromJson(
+            R"({"_newGameData": {"money": 0, "level": 0}, "_levels": ["Levels/Level4"]})",
+            "pinned parameter", error);
+        ASSERT_TRUE(pinned) << error;
+        GameParameter::SetInstance(pinned);
     }
     void TearDown() override {
+        GameParameter::SetInstance(nullptr);
         EngineTest::TearDown();  // the record and the parameter asset go with the engine
         Engine::PlatformEvents::Clear();
         Engine::Application::SetPersistentDataPath("");
@@ -96,7 +104,7 @@ TEST_F(GameBootTest, SceneFillsTheRegistryAndLoadsTheFirstLevelUnderTheManager) 
     Level* level = manager->CurrentLevel();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->transform()->parent(), manager->transform());
-    EXPECT_EQ(level->gameObject()->name(), "Level1");
+    EXPECT_EQ(level->gameObject()->name(), "Level4");
     EXPECT_EQ(level->transform()->position(), Engine::Vector3(0.f));
 
     // Init reached the players and bound the vacbot to the model.
@@ -117,7 +125,7 @@ TEST_F(GameBootTest, SavedIndexWrapsAroundTheLevelList) {
     EXPECT_EQ(manager->Model()->levelIndex, 3);
     EXPECT_EQ(manager->Model()->Money().Value(), 250);
     ASSERT_NE(manager->CurrentLevel(), nullptr);  // one level in the list plays for every index
-    EXPECT_EQ(manager->CurrentLevel()->gameObject()->name(), "Level1");
+    EXPECT_EQ(manager->CurrentLevel()->gameObject()->name(), "Level4");
 }
 
 TEST_F(GameBootTest, NegativeSavedIndexLeavesTheSceneWithoutALevel) {

@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/platform/PlatformEvents.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameParameter.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/Level.h"
 #include "game/flow/ServiceLocator.h"
@@ -31,13 +32,27 @@ protected:
         data = pattern;
         Engine::Application::SetPersistentDataPath(data.string());
         Dustdash::Util::Pattern::ServiceLocator::Reset();
+        PinLevel();
     }
     void TearDown() override {
+        Dustdash::Data::GameParameter::SetInstance(nullptr);
         EngineTest::TearDown();
         Engine::PlatformEvents::Clear();
         Engine::Application::SetPersistentDataPath("");
         Dustdash::Util::Pattern::ServiceLocator::Reset();
         std::filesystem::remove_all(data);
+    }
+
+    // These tests play one hand-made level, whatever the game's list holds: every index gives
+    // it.
+    static void PinLevel(const char* level = "Levels/Level4") {
+        std::string error;
+        auto parameter = Dustdash::Data::GameParameter::FromJson(
+            std::string(R"({"_newGameData": {"money": 0, "level": 0}, "_levels": [")") + level +
+                "\"]}",
+            "pinned parameter", error);
+        ASSERT_TRUE(parameter) << error;
+        Dustdash::Data::GameParameter::SetInstance(parameter);
     }
 
     void WriteSave(const std::string& text) const {
