@@ -37,7 +37,16 @@ bool LooksLikeObjects(const std::string& text) {
     return false;
 }
 
+std::vector<int (*)()>& Checks() {
+    static std::vector<int (*)()> checks;
+    return checks;
+}
+
 }  // namespace
+
+void AssetValidator::AddCheck(int (*check)()) {
+    Checks().push_back(check);
+}
 
 int AssetValidator::Run() {
     // Nested templates are loaded by the files that use them as well as on their own, so the
@@ -103,6 +112,7 @@ int AssetValidator::Run() {
                            scenes[i]);
         }
     }
+    for (auto* check : Checks()) check();
     Resources::UnloadAll();
 
     Log::SetSink(previous);

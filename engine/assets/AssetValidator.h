@@ -8,6 +8,9 @@ class AssetValidator {
 public:
     // The number of errors found (0: every file is sound). Needs no running engine.
     static int Run();
+    // A check beyond the files' own shape (the game's levels), run by Run() after the files;
+    // it logs each problem as an error and returns their number.
+    static void AddCheck(int (*check)());
 };
 
 }  // namespace Engine
