@@ -70,8 +70,9 @@ std::vector<std::string> LevelCheck::Problems(const Level& level, const std::str
     const auto* goalEvent = level.goalEvent();
     // Unset fields are the field check's to report; here only what they make of the level.
     if (!collector || !vacbot || !vacbotEvent || !goalEvent) {
-        problem("the level cannot be played without _collector, _vacbot, _vacbotEvent and "
-                "_goalEvent");
+        problem(
+            "the level cannot be played without _collector, _vacbot, _vacbotEvent and "
+            "_goalEvent");
         return problems;
     }
     const float collectorZ = collector->transform()->position().z;
@@ -108,9 +109,10 @@ std::vector<std::string> LevelCheck::Problems(const Level& level, const std::str
     const long long reachable = MaxReachablePower(level);
     const Goal::GoalObject* last = row.back();
     if (last->PowerValue() <= reachable)
-        problem(fmt::format("{}: /_powerValue: {} is paid by the most power the level gives "
-                            "({}): the goal run would not end",
-                            PathOf(last->gameObject(), root), last->PowerValue(), reachable));
+        problem(
+            fmt::format("{}: /_powerValue: {} is paid by the most power the level gives "
+                        "({}): the goal run would not end",
+                        PathOf(last->gameObject(), root), last->PowerValue(), reachable));
     return problems;
 }
 
@@ -130,9 +132,10 @@ int LevelCheck::Run() {
         const std::string file = ref.path() + ".json";
         std::vector<std::string> problems;
         if (!level)
-            problems.push_back(fmt::format("Parameters/GameParameter.json: /_levels/{}: \"{}\" "
-                                           "does not build a level",
-                                           i, ref.path()));
+            problems.push_back(
+                fmt::format("Parameters/GameParameter.json: /_levels/{}: \"{}\" "
+                            "does not build a level",
+                            i, ref.path()));
         else
             problems = Problems(*level, file);
         for (const std::string& p : problems) Engine::Log::Error(p);

@@ -140,7 +140,8 @@ private:
                 Press();
             }
         } else if (Is<State::CollectorGameState>(state)) {
-            if (CollectorPlayer* collector = level->Collector()) Steer(*collector, PlanRun(*collector));
+            if (CollectorPlayer* collector = level->Collector())
+                Steer(*collector, PlanRun(*collector));
         } else if (Is<State::VacbotGameState>(state)) {
             if (VacbotPlayer* vacbot = level->Vacbot()) Steer(*vacbot, PlanSweep(*vacbot, power));
         } else if (Is<State::GoalGameState>(state)) {
@@ -198,10 +199,11 @@ private:
         e["completed"] = true;
         e["time"] = Engine::Time::timeAsDouble() - _pressedAt;
         e["goalPickupsPaid"] = paid;
-        Engine::Log::Info("autoplay: level {} complete in {:.1f} s, money {}, peak power {}, {} goal "
-                          "pickups paid",
-                          e["level"].get<int>(), e["time"].get<double>(),
-                          e["money"].get<long long>(), e["peakPower"].get<int>(), paid);
+        Engine::Log::Info(
+            "autoplay: level {} complete in {:.1f} s, money {}, peak power {}, {} goal "
+            "pickups paid",
+            e["level"].get<int>(), e["time"].get<double>(), e["money"].get<long long>(),
+            e["peakPower"].get<int>(), paid);
     }
 
     // The runner: toward loose batteries and addition gates, away from subtraction gates.
@@ -226,10 +228,10 @@ private:
             if (const auto* add = dynamic_cast<const AdditionGate*>(g.get()))
                 _lanes.Add(p.x, reach, 1.5f * static_cast<float>(add->additionAmount()) * weight);
             else if (const auto* sub = dynamic_cast<const SubstractionGate*>(g.get()))
-                _lanes.Add(p.x, reach,
-                           -3.f * static_cast<float>(std::min(sub->subAmount(), carried + 8)) *
-                               weight -
-                               2.f);
+                _lanes.Add(
+                    p.x, reach,
+                    -3.f * static_cast<float>(std::min(sub->subAmount(), carried + 8)) * weight -
+                        2.f);
         }
         return _lanes.Best(at.x);
     }
@@ -246,11 +248,14 @@ private:
             const float cellHalf = HalfWidth(c->gameObject(), 1.f);
             const float dz = p.z - at.z;
             if (dz < -(cellHalf + half) || dz > kVacbotHorizon) continue;
-            _lanes.Add(p.x, half + cellHalf * 0.9f, std::exp(-std::max(dz, 0.f) / 2.5f));
+            // A cell about to pass under the vacbot's back is now or never.
+            const float urgency = dz < 0.3f ? 3.f : 1.f;
+            _lanes.Add(p.x, half + cellHalf - 0.05f, urgency * std::exp(-std::max(dz, 0.f) / 2.f));
         }
         for (const auto& e : _enemies) {
             if (!e || !e->gameObject()->activeInHierarchy()) continue;
-            const bool standing = e->gameObject()->layer() == static_cast<int>(Util::LayerEnum::Enemy);
+            const bool standing =
+                e->gameObject()->layer() == static_cast<int>(Util::LayerEnum::Enemy);
             if (!standing) continue;  // already on its way in
             const Engine::Vector3 p = e->transform()->position();
             const float enemyHalf = HalfWidth(e->gameObject(), 0.55f);
@@ -258,8 +263,8 @@ private:
             if (e->Power() <= power) {
                 if (dz < -0.5f || dz > kVacbotHorizon + 4.f) continue;
                 _lanes.Add(p.x, half + enemyHalf * 0.8f,
-                           (4.f + 0.2f * static_cast<float>(e->Power())) *
-                               std::exp(-std::max(dz, 0.f) / 6.f));
+                           std::min(4.f + 0.05f * static_cast<float>(e->Power()), 12.f) *
+                               std::exp(-std::max(dz, 0.f) / 4.f));
             } else {
                 if (dz < -(enemyHalf + half) || dz > kVacbotHorizon) continue;
                 _lanes.Add(p.x, half + enemyHalf + kDangerMargin, -1000.f);

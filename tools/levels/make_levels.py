@@ -5,7 +5,8 @@
 Each level is described below as a few lists: the track's length and look, battery patterns,
 gate pairs, floors, enemies and the goal row's values. The generator lays them out on the
 templates under assets/Prefabs/ and checks that the goal row ends in a pickup no reachable
-power pays. Level4 is made by hand (the tests' own level) and only listed here.
+power pays. Level4 is made by hand (the tests' own level): the generator only gives it its sky and its
+props beside the track, which leave its play as it is.
 
     python3 tools/levels/make_levels.py      # from the top of the tree; commit what it writes
 """
@@ -43,6 +44,10 @@ LOOKS = {
                    ground=[0.93, 0.75, 0.48], goal=[0.62, 0.38, 0.28],
                    sky=[[0.35, 0.60, 0.88], [0.98, 0.88, 0.70]], prop="cactus",
                    propColors=[[0.36, 0.64, 0.36], [0.80, 0.55, 0.38]]),
+    "Park": dict(light=[0.97, 0.88, 0.70], dark=[0.98, 0.74, 0.46], rail=[1.0, 0.45, 0.35],
+                 ground=[0.45, 0.82, 0.42], goal=[0.36, 0.42, 0.62],
+                 sky=[[0.34, 0.62, 0.95], [0.80, 0.92, 0.99]], prop="flower",
+                 propColors=[[0.98, 0.80, 0.30], [0.35, 0.62, 0.30]]),
     "Night": dict(light=[0.78, 0.80, 0.95], dark=[0.55, 0.58, 0.85], rail=[0.98, 0.80, 0.30],
                   ground=[0.22, 0.40, 0.38], goal=[0.18, 0.22, 0.45],
                   sky=[[0.08, 0.10, 0.30], [0.40, 0.35, 0.62]], prop="lamp",
@@ -57,8 +62,8 @@ LOOKS = {
 #            scale 1); the cells spread over the floor's longer side
 # enemies:   (x, z, power) — the template follows from the power
 # goal:      how many pickups the row holds before its last, which no reachable power pays;
-#            their values climb toward the most power the level can give, so a better run
-#            eats further
+#            their values climb toward the power of a well-played run, so a better run eats
+#            further
 LEVELS = [
     dict(file="Level1", look="Meadow", track=44,
          batteries=[("row", 0, 3, 6, 1.2), ("row", -2.5, 12, 5, 1.1), ("row", 0, 26, 8, 1.1),
@@ -82,11 +87,11 @@ LEVELS = [
          enemies=[(-2.5, 66, 20), (2.8, 71, 600), (0, 78, 40), (-2.8, 84, 250),
                   (2.5, 89, 60), (-1.5, 95, 30)],
          goal=8),
-    None,  # Level4: made by hand (assets/Levels/Level4.json)
+    "Level4",  # made by hand (the flow tests play it); only dressed here
     dict(file="Level5", look="Candy", track=70,
          batteries=[("row", -2.5, 3, 6, 1.1), ("curve", 12, 30, 3.8, 1, 14), ("cluster", 0, 34),
                     ("zigzag", 44, 10, 1.5), ("curve", 58, 68, 2.5, 0.5, 7)],
-         gates=[(10, ("+", 5), ("-", 3)), (38, ("+", 10), ("+", 4)), (55, ("-", 6), ("+", 5))],
+         gates=[(10, ("+", 5), ("-", 3)), (38, ("+", 8), ("+", 4)), (55, ("-", 6), ("+", 5))],
          floors=[(82, 10, 7, 5, 3), (95, 6, 10, 3, 5), (110, 9, 9, 4, 4)],
          enemies=[(-2, 80, 30), (2.5, 86, 80), (0, 92, 500), (-2.8, 99, 60),
                   (2.8, 104, 450), (0, 108, 50), (-2.5, 114, 120)],
@@ -94,7 +99,7 @@ LEVELS = [
     dict(file="Level6", look="Snow", track=80,
          batteries=[("curve", 3, 23, 3.5, 1, 14), ("row", 0, 26, 6, 1.0), ("cluster", 2.8, 40),
                     ("cluster", -2.8, 46), ("curve", 50, 74, 3.8, 1.5, 16)],
-         gates=[(14, ("-", 4), ("+", 6)), (34, ("+", 12), ("-", 5)), (62, ("+", 4), ("+", 9)),
+         gates=[(14, ("-", 4), ("+", 6)), (34, ("+", 8), ("-", 5)), (62, ("+", 3), ("+", 6)),
                 (76, ("-", 8), ("-", 2))],
          floors=[(92, 8, 6, 4, 3), (103, 10, 6, 5, 3), (115, 6, 8, 3, 4),
                  (127, 9, 7, 4, 3)],
@@ -104,7 +109,7 @@ LEVELS = [
     dict(file="Level7", look="Desert", track=90,
          batteries=[("zigzag", 3, 12, 1.4), ("curve", 22, 40, 3.8, 1, 14), ("cluster", -2.8, 44),
                     ("row", 2.5, 50, 8, 1.0), ("curve", 62, 86, 3.5, 2, 18)],
-         gates=[(20, ("+", 8), ("-", 6)), (46, ("-", 4), ("+", 6)), (60, ("+", 15), ("+", 5)),
+         gates=[(20, ("+", 6), ("-", 6)), (46, ("-", 4), ("+", 5)), (60, ("+", 8), ("+", 3)),
                 (80, ("-", 10), ("+", 3))],
          floors=[(102, 10, 8, 5, 4), (116, 7, 7, 3, 3), (128, 9, 6, 4, 3),
                  (140, 10, 9, 5, 4)],
@@ -116,8 +121,8 @@ LEVELS = [
          batteries=[("curve", 3, 21, 3.8, 1, 14), ("cluster", 0, 24), ("zigzag", 30, 10, 1.5),
                     ("curve", 48, 66, 3.8, 1.5, 14), ("row", -2.5, 72, 8, 1.0),
                     ("curve", 84, 96, 3.0, 1, 10)],
-         gates=[(12, ("+", 6), ("-", 4)), (28, ("-", 6), ("+", 8)), (45, ("+", 12), ("+", 6)),
-                (70, ("-", 12), ("+", 4)), (82, ("+", 10), ("-", 3))],
+         gates=[(12, ("+", 5), ("-", 4)), (28, ("-", 6), ("+", 6)), (45, ("+", 8), ("+", 4)),
+                (70, ("-", 12), ("+", 4)), (82, ("+", 6), ("-", 3))],
          floors=[(112, 10, 7, 5, 3), (125, 7, 9, 3, 4), (138, 10, 6, 5, 3),
                  (150, 8, 8, 4, 4), (163, 10, 7, 5, 3)],
          enemies=[(-2.5, 110, 60), (2.5, 116, 700), (0, 121, 100), (-2.8, 128, 220),
@@ -125,6 +130,18 @@ LEVELS = [
                   (0, 156, 450), (-2.5, 166, 1500), (2.5, 168, 200)],
          goal=10),
 ]
+
+
+def dump(value, indent=0):
+    """JSON as the hand-made files have it: short lists and objects on one line."""
+    flat = json.dumps(value, separators=(", ", ": "))
+    if len(flat) + indent <= 96 or not isinstance(value, (list, dict)) or not value:
+        return flat
+    pad, inner = " " * indent, " " * (indent + 4)
+    if isinstance(value, list):
+        return "[\n" + ",\n".join(inner + dump(v, indent + 4) for v in value) + "\n" + pad + "]"
+    return "{\n" + ",\n".join(inner + json.dumps(k) + ": " + dump(v, indent + 4)
+                               for k, v in value.items()) + "\n" + pad + "}"
 
 
 def r(v):
@@ -168,11 +185,50 @@ def prop(kind, name, x, z, mats):
         "cactus": [("Stem", [0, 1.3, 0], [0.6, 1.3, 0.6], a, "Meshes/Capsule"),
                    ("Arm", [0.55, 1.5, 0], [0.35, 0.6, 0.35], a, "Meshes/Capsule"),
                    ("Rock", [-0.9, 0.25, 0.4], [1.0, 0.5, 0.8], b, "Meshes/Sphere")],
+        "flower": [("Stem", [0, 0.7, 0], [0.12, 0.7, 0.12], b, "Meshes/Cylinder"),
+                   ("Bloom", [0, 1.6, 0], [1.1, 0.5, 1.1], a, "Meshes/Sphere"),
+                   ("Leaf", [0.4, 0.5, 0], [0.6, 0.15, 0.3], b, "Meshes/Sphere")],
         "lamp": [("Post", [0, 1.6, 0], [0.15, 1.6, 0.15], b, "Meshes/Cylinder"),
                  ("Light", [0, 3.3, 0], [0.7, 0.7, 0.7], a, "Meshes/Sphere")],
     }[kind]
     return {"name": name, "transform": {"position": [r(x), 0, r(z)]},
             "children": [cube(n, p, s, m, mesh) for n, p, s, m, mesh in parts]}
+
+
+def side_props(look, mats, end_z):
+    """Props on both sides of the track, off its edges, from behind the start to the end."""
+    props = []
+    z, k = -4, 0
+    while z < end_z:
+        for side in (-1, 1):
+            x = side * (7.5 + 2.5 * ((k * 7 + (side > 0)) % 3))
+            props.append(prop(look["prop"], "Prop%d%s" % (k, "R" if side > 0 else "L"),
+                              x, z + (2.5 if side > 0 else 0), mats))
+        z += 9
+        k += 1
+    return props
+
+
+def sky_tint(look):
+    return {"type": "SkyTint", "skyTop": look["sky"][0] + [1], "skyHorizon": look["sky"][1] + [1],
+            "ambientSky": [r(0.35 + 0.4 * c) for c in look["sky"][1]] + [1],
+            "ambientGround": [r(0.25 + 0.3 * c) for c in look["ground"]] + [1]}
+
+
+def dress(name, look_name, end_z):
+    """Gives a hand-made level its sky and props, replacing earlier ones."""
+    path = os.path.join(ROOT, "Levels", name + ".json")
+    with open(path) as f:
+        level = json.load(f)
+    look = LOOKS[look_name]
+    mats = [material(look_name + "PropA", look["propColors"][0]),
+            material(look_name + "PropB", look["propColors"][1])]
+    level["components"] = [c for c in level["components"] if c["type"] != "SkyTint"]
+    level["components"].append(sky_tint(look))
+    level["children"] = [c for c in level["children"] if c.get("name") != "Props"]
+    level["children"].insert(1, {"name": "Props", "children": side_props(look, mats, end_z)})
+    with open(path, "w") as f:
+        f.write(dump(level) + "\n")
 
 
 def battery_positions(patterns):
@@ -248,15 +304,7 @@ def build(spec, index):
                                "scale": [40, 1, r(max(30, (end_z + 80) / 10))]},
                  "components": [{"type": "MeshRenderer", "materials": [mats["ground"]]}]})
 
-    props = []
-    z, k = -4, 0
-    while z < end_z:
-        for side in (-1, 1):
-            x = side * (7.5 + 2.5 * ((k * 7 + (side > 0)) % 3))
-            props.append(prop(look["prop"], "Prop%d%s" % (k, "R" if side > 0 else "L"),
-                              x, z + (2.5 if side > 0 else 0), [mats["propA"], mats["propB"]]))
-        z += 9
-        k += 1
+    props = side_props(look, [mats["propA"], mats["propB"]], end_z)
 
     batteries = [{"template": "Prefabs/Objects/Battery", "name": "Battery%d" % j,
                   "transform": {"position": [r(x), 0, r(z)]}}
@@ -291,8 +339,14 @@ def build(spec, index):
     reachable = BATTERY_POWER * (1 + len(batteries) +
                                  sum(n for _, l, rr in spec["gates"] for s, n in (l, rr)
                                      if s == "+")) + sum(e[2] for e in enemies)
+    # What a well-played run reaches: every battery, the better gate of each pair, and the
+    # enemies in the order the vacbot meets them, each as soon as its power allows.
+    par = BATTERY_POWER * (1 + len(batteries) + sum(
+        max(n if s == "+" else 0 for s, n in (l, rr)) for _, l, rr in spec["gates"]))
+    for _, _, power in sorted(enemies, key=lambda e: e[1]):
+        par += power if power <= par else 0
     count = spec["goal"]
-    values = [max(10, round(reachable * (0.06 + 0.9 * (j / (count - 1)) ** 1.3) / 10) * 10)
+    values = [max(10, round(par * (0.06 + 0.92 * (j / (count - 1)) ** 1.3) / 10) * 10)
               for j in range(count)]
     values.append(10000 if reachable < 10000 else 10 ** len(str(reachable)))
     assert values[-1] > reachable and values == sorted(values), name
@@ -322,9 +376,7 @@ def build(spec, index):
              "_transitionGroup": "transitionGroup",
              "_canvases": ["floor%d" % j for j in range(len(floors))],
              "_enemies": ["enemy%d" % j for j in range(len(enemies))]},
-            {"type": "SkyTint", "skyTop": look["sky"][0] + [1], "skyHorizon": look["sky"][1] + [1],
-             "ambientSky": [r(0.35 + 0.4 * c) for c in look["sky"][1]] + [1],
-             "ambientGround": [r(0.25 + 0.3 * c) for c in look["ground"]] + [1]},
+            sky_tint(look),
         ],
         "children": [
             {"name": "Track", "children": road},
@@ -345,19 +397,21 @@ def build(spec, index):
         ],
     }
     with open(os.path.join(ROOT, "Levels", name + ".json"), "w") as f:
-        f.write(json.dumps(level, indent=1) + "\n")
-    return name, reachable, values
+        f.write(dump(level) + "\n")
+    return name, reachable, par, values
 
 
 def main():
     names = []
     for i, spec in enumerate(LEVELS):
-        if spec is None:
-            names.append("Levels/Level%d" % (i + 1))
+        if isinstance(spec, str):
+            dress(spec, "Park", 140)
+            names.append("Levels/" + spec)
             continue
-        name, reachable, values = build(spec, i)
+        name, reachable, par, values = build(spec, i)
         names.append("Levels/" + name)
-        print("%s: at most %d power, goal row %s" % (name, reachable, values), file=sys.stderr)
+        print("%s: at most %d power, %d in a good run; goal row %s" % (name, reachable, par, values),
+              file=sys.stderr)
     path = os.path.join(ROOT, "Parameters", "GameParameter.json")
     with open(path) as f:
         parameter = json.load(f)

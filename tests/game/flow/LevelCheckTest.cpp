@@ -81,7 +81,8 @@ TEST_F(LevelCheckTest, BrokenLevelsAreNamedWithTheirFault) {
     };
     const Case cases[] = {
         {"a last pickup the power pays",
-         [](Level&, Goal::GoalObject& last) { last.SetPowerValue(40); }, "GoalPickup5: /_powerValue"},
+         [](Level&, Goal::GoalObject& last) { last.SetPowerValue(40); },
+         "GoalPickup5: /_powerValue"},
         {"a pickup beside the centre line",
          [](Level&, Goal::GoalObject& last) {
              last.transform()->SetPosition(last.transform()->position() + Engine::Vector3(3, 0, 0));
