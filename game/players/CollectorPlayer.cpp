@@ -62,7 +62,8 @@ void CollectorPlayer::HandleTrigger(Engine::Collider& other) {
 }
 
 void CollectorPlayer::Collect(Battery& other) {
-    if (std::find(_batteries.begin(), _batteries.end(), &other) != _batteries.end()) return;
+    const auto carried = [&other](const Engine::Ref<Battery>& b) { return b.get() == &other; };
+    if (std::any_of(_batteries.begin(), _batteries.end(), carried)) return;
     other.PickUp();
     other.transform()->SetParent(_batteryParent.get(), true);
     _batteries.emplace_back(&other);

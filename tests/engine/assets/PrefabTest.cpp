@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Log.h"
+#include "engine/core/Script.h"
 #include "support/EngineFixture.h"
 
 namespace ReflectionTestTypes {
@@ -18,6 +19,30 @@ DD_COMPONENT(Linker) {
     f.Field("_spawn", &Linker::_spawn);
     f.Field("_note", &Linker::_note);
 }
+
+// A component that cannot work without its anchor, and whose slots each need a label.
+struct NeedySlot {
+    std::string label;
+    int count = 0;
+    DD_FIELDS(NeedySlot)
+};
+DD_RECORD(NeedySlot) {
+    f.Required("label", &NeedySlot::label);
+    f.Field("count", &NeedySlot::count);
+}
+class Needy : public Engine::Script {
+public:
+    Engine::Ref<Engine::Transform> _anchor;
+    std::vector<NeedySlot> _slots;
+    int _size = 0;
+    DD_FIELDS(Needy)
+};
+DD_COMPONENT(Needy) {
+    f.Required("_anchor", &Needy::_anchor);
+    f.Field("_slots", &Needy::_slots);
+    f.Field("_size", &Needy::_size);
+}
+
 }  // namespace ReflectionTestTypes
 
 namespace {
@@ -186,6 +211,54 @@ INSTANTIATE_TEST_SUITE_P(
                    "/children/0/template: ", "expected a template's resource path"},
         BrokenFile{R"({"name": )", "", "not valid JSON"},
         BrokenFile{kDeep.c_str(), "", "nested deeper than"}));
+
+struct UnsetCase {
+    const char* text;
+    const char* line;  // "" when nothing is missing
+};
+
+class UnsetRequired : public PrefabTest, public ::testing::WithParamInterface<UnsetCase> {};
+
+// The thing a required field describes may be missing from a level without the level being lost:
+// the file loads, and the missing field is named for the asset check.
+TEST_P(UnsetRequired, IsNamedButTheFileStillLoads) {
+    Engine::DecodeContext context;
+    context.file = "Levels/Thin.json";
+    context.logErrors = false;
+    EXPECT_NE(Prefab::FromJson(GetParam().text, "Levels/Thin", context), nullptr);
+    EXPECT_EQ(context.errorCount(), 0);
+    if (*GetParam().line == '\0') {
+        EXPECT_TRUE(context.unsetRequired.empty()) << context.unsetRequired[0];
+        return;
+    }
+    ASSERT_EQ(context.unsetRequired.size(), 1u);
+    EXPECT_EQ(context.unsetRequired[0], GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnsetRequired,
+    ::testing::Values(
+        UnsetCase{R"({"components": [{"type": "Needy", "_size": 2}]})",
+                  "Levels/Thin.json: /components/0/_anchor: not set: Needy needs it"},
+        UnsetCase{R"({"children": [{"components": [{"type": "Needy", "_anchor": null}]}]})",
+                  "Levels/Thin.json: /children/0/components/0/_anchor: not set: Needy needs it"},
+        UnsetCase{R"({"id": "a", "components": [{"type": "Needy", "_anchor": "a",
+                      "_slots": [{"label": "x"}, {"count": 2}]}]})",
+                  "Levels/Thin.json: /components/0/_slots/1/label: not set: this field is "
+                  "required"},
+        // An instance has the field from its template, unless it clears it.
+        UnsetCase{R"({"template": "Prefabs/Needy", "components": [{"type": "Needy", "_size": 3}]})",
+                  ""},
+        UnsetCase{
+            R"({"template": "Prefabs/Needy", "components": [{"type": "Needy", "_anchor": ""}]})",
+            "Levels/Thin.json: /components/0/_anchor: not set: Needy needs it"},
+        UnsetCase{R"({"id": "a", "components": [{"type": "Needy", "_anchor": "a"}]})", ""}));
+
+TEST_F(PrefabTest, ATemplateMissingARequiredFieldLoadsWithAnErrorLine) {
+    Engine::LogCapture log;
+    EXPECT_NE(Resources::Load<Prefab>("Prefabs/Hookless"), nullptr);
+    EXPECT_TRUE(log.Contains("Prefabs/Hookless.json: /components/0/_anchor: not set"));
+}
 
 TEST_F(PrefabTest, ATemplateContainingItselfFailsWhenLoaded) {
     Engine::LogCapture log;

@@ -10,7 +10,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
-#include "game/flow/BatteryTransferGameState.h"
+#include "game/flow/VacbotGameState.h"
 #include "game/flow/GameReport.h"
 #include "game/players/IdlePlayerState.h"
 #include "game/states/GameSceneFixture.h"
@@ -46,7 +46,8 @@ TEST_F(CollectorRunTest, PressAndDragRunTheCollectorToTheVacbotTrigger) {
     Engine::InputScriptPlayer::Play(std::move(*script));
     Frames(60 * 15);  // the track to the trigger takes about ten seconds at 4 units a second
 
-    ASSERT_TRUE(GameStateIs<State::BatteryTransferGameState>());
+    // Stopped at the trigger, the batteries have flown and the vacbot has taken over.
+    ASSERT_TRUE(GameStateIs<State::VacbotGameState>());
     ASSERT_TRUE(PlayerStateIs<State::IdlePlayerState>(Collector()));
 
     const std::string file = (data / "report.json").string();
@@ -55,12 +56,12 @@ TEST_F(CollectorRunTest, PressAndDragRunTheCollectorToTheVacbotTrigger) {
     text << std::ifstream(file).rdbuf();
     const auto report = nlohmann::json::parse(text.str(), nullptr, false);
     ASSERT_TRUE(report.is_object()) << text.str();
-    EXPECT_EQ(report["state"], "BatteryTransferGameState");
+    EXPECT_EQ(report["state"], "VacbotGameState");
     EXPECT_EQ(report["saved"]["level"], 0);
-    EXPECT_EQ(report["model"]["vacbotPower"], 0);
-    EXPECT_EQ(report["activePlayer"]["name"], "Collector");
-    EXPECT_EQ(report["activePlayer"]["state"], "IdlePlayerState");
-    const auto& at = report["activePlayer"]["position"];
+    EXPECT_EQ(report["activePlayer"]["name"], "Vacbot");
+    EXPECT_EQ(report["collector"]["state"], "IdlePlayerState");
+    EXPECT_EQ(report["model"]["vacbotPower"], 10 * report["carriedBatteries"].get<int>());
+    const auto& at = report["collector"]["position"];
     // 30 pixels of a 540-pixel screen steer 8 * 30 / 540 units to the right.
     EXPECT_NEAR(at[0].get<float>(), 8.f * 30.f / 540.f, 1e-3f);
     EXPECT_GT(at[2].get<float>(), 38.f);  // past the trigger's near face, stopped there

@@ -128,7 +128,7 @@ TEST_F(GameFlowTest, VacbotTriggerStopsTheCollectorBeforeTheTransfer) {
     EXPECT_LT(at.z, 41.f);
     Frames(60);
     EXPECT_NEAR(Collector()->Body()->position().z, at.z, 0.05f);
-    EXPECT_TRUE(GameStateIs<BatteryTransferGameState>());  // held there for now
+    EXPECT_TRUE(GameStateIs<BatteryTransferGameState>());  // the batteries are still flying
 }
 
 }  // namespace
