@@ -117,6 +117,9 @@ std::vector<std::string> LevelCheck::Problems(const Level& level, const std::str
 }
 
 int LevelCheck::Run() {
+    // A tree without the parameter asset has no levels to check.
+    std::string file, error;
+    if (!Engine::Resources::Locate("Parameters/GameParameter", {".json"}, file, error)) return 0;
     auto parameter = Engine::Resources::Load<Data::GameParameter>("Parameters/GameParameter");
     if (!parameter) return 0;  // the asset's own errors are reported by its loader
     // The levels are built on a headless engine of their own when none runs.
