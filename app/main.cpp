@@ -25,6 +25,7 @@
 #include "engine/render/NullRenderer.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameReport.h"
+#include "game/flow/PlayerSettings.h"
 #include "tools/autoplay/AutoplayBot.h"
 
 using namespace Engine;
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
                                    ? Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS)
                                    : opt.assetsDir);
     if (!opt.dataDir.empty()) Application::SetPersistentDataPath(opt.dataDir);
+    Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
         std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s",

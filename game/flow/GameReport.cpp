@@ -11,11 +11,13 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModel.h"
@@ -23,6 +25,9 @@
 #include "game/players/CollectorPlayer.h"
 #include "game/players/Player.h"
 #include "game/players/VacbotPlayer.h"
+#include "game/ui/CurrencyCounter.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/VacbotPowerGauge.h"
 
 namespace Dustdash {
 
@@ -79,6 +84,20 @@ RunLog& Log() {
     return log;
 }
 
+// The texts the HUD shows; a hidden label reads null.
+Json DescribeHud(const GameUI* ui) {
+    if (!ui) return nullptr;
+    auto shown = [](const Engine::Text* label) -> Json {
+        if (!label || !label->isActiveAndEnabled()) return nullptr;
+        return label->text();
+    };
+    const UI::CurrencyCounter* counter = ui->moneyCounter();
+    const UI::VacbotPowerGauge* gauge = ui->PowerGauge();
+    return {{"levelLabel", shown(ui->levelLabel())},
+            {"moneyCounter", shown(counter ? counter->amountLabel() : nullptr)},
+            {"powerGauge", shown(gauge ? gauge->label() : nullptr)}};
+}
+
 }  // namespace
 
 void GameReport::RecordState(const Util::Pattern::IState<GameManager>& state) {
@@ -121,11 +140,16 @@ Json GameReport::Build() {
     const CollectorPlayer* collector = level ? level->Collector() : nullptr;
     report["carriedBatteries"] = collector ? Json(collector->batteryCount()) : Json(nullptr);
 
+    report["hud"] = DescribeHud(manager ? manager->UI() : nullptr);
     const RunLog& log = Log();
     report["stateHistory"] = log.history;
     report["moneyEarned"] = log.moneyEarned;
     report["cellsPaid"] = log.cellsPaid;
 
+    // What was heard: how often each clip started (on the null device too).
+    Json sounds = Json::object();
+    for (const auto& [clip, plays] : Engine::AudioSystem::playCounts()) sounds[clip] = plays;
+    report["sounds"] = std::move(sounds);
     report["frame"] = Engine::Time::frameCount();
     report["time"] = Engine::Time::timeAsDouble();
     report["unscaledTime"] = static_cast<double>(Engine::Time::unscaledTime());

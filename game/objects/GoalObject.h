@@ -7,6 +7,8 @@
 #include "engine/render/TextLabel.h"
 #include "engine/core/Object.h"
 #include "engine/core/Script.h"
+#include "engine/reactive/Subject.h"
+#include "engine/reactive/Unit.h"
 #include "engine/render/Animator.h"
 
 namespace Dustdash::Goal {
@@ -14,6 +16,9 @@ namespace Dustdash::Goal {
 class GoalObject : public Engine::Script {
 public:
     static constexpr int pickup = Engine::Animator::StringToHash("Pickup");
+
+    // The vacbot has swallowed this pickup.
+    Engine::Subject<Engine::Unit> onPickedUp;
 
     int PowerValue() const { return _powerValue; }
     bool canPickup() const { return _canPickup; }

@@ -69,8 +69,14 @@ void VacbotPlayer::UpdateDisplay(int power) {
 }
 
 void VacbotPlayer::FixedUpdate() {
+    // Both casts look for things only the physics step puts in place (floors, standing enemies),
+    // and a body's own moves reach the physics world at once: they need no sync of every moved
+    // transform first, which would scan every collider twice per step.
+    const bool autoSync = Engine::Physics::autoSyncTransforms();
+    Engine::Physics::SetAutoSyncTransforms(false);
     TryPaint(GeneratePainterRay());
     TrySuck(GenerateSuctionRay());
+    Engine::Physics::SetAutoSyncTransforms(autoSync);
 }
 
 Engine::Ray VacbotPlayer::GeneratePainterRay() const {
@@ -103,6 +109,7 @@ void VacbotPlayer::TrySuck(const Engine::Ray& ray) {
 
 void VacbotPlayer::OnEnemySucked(Enemy& enemy) {
     if (_model) _model->AddPower(enemy.Power());
+    onEnemySwallowed.OnNext(&enemy);
 }
 
 void VacbotPlayer::OnCollisionEnter(const Engine::Collision& collision) {
@@ -124,6 +131,7 @@ void VacbotPlayer::OnEnemyCollision(Enemy& enemy, const Engine::Collision& colli
     std::shared_ptr<PlayerState> next = CurrentState();
     if (Power() <= 0) next = std::make_shared<State::GameOverPlayerState>(*this);
     SetState(std::make_shared<State::DamagePlayerState>(*this, collision, std::move(next)));
+    onKnockBack.OnNext(Engine::unit);
 }
 
 DD_COMPONENT(VacbotPlayer) {

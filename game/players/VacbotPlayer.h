@@ -26,6 +26,11 @@ public:
         Util::GameUtil::ToLayerMask(Util::LayerEnum::DirtyFloor);
     static inline const int enemyLayerMask = Util::GameUtil::ToLayerMask(Util::LayerEnum::Enemy);
 
+    // An enemy sucked in (its power is already the vacbot's).
+    Engine::Subject<Enemy*> onEnemySwallowed;
+    // A stronger enemy was hit: 10 power lost and a knock-back begun.
+    Engine::Subject<Engine::Unit> onKnockBack;
+
     // Enters the idle state through the base, then takes the level's maximum power.
     void Init(Level& level) override;
     // Follows the model's power from now on; the current value arrives at once.

@@ -1,55 +1,82 @@
-// The HUD's wiring and its level-complete banner.
+// The HUD's wiring and its banner animation.
 #include "game/ui/GameUI.h"
 
-#include <cmath>
+#include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameModel.h"
 #include "game/flow/Level.h"
+#include "game/ui/CurrencyCounter.h"
+#include "game/ui/RewardFactory.h"
+#include "game/ui/VacbotPowerGauge.h"
+#include "util/EaseUtil.h"
 
 namespace Dustdash {
 
+DD_COMPONENT(GameUI) {
+    f.Field("_levelLabel", &GameUI::_levelLabel);
+    f.Field("_moneyCounter", &GameUI::_moneyCounter);
+    f.Field("_vacbotPowerGauge", &GameUI::_vacbotPowerGauge);
+    f.Field("_rewardFactory", &GameUI::_rewardFactory);
+    f.Field("_levelCompleteLabel", &GameUI::_levelCompleteLabel);
+    f.Field("_levelCompleteDuration", &GameUI::_levelCompleteDuration);
+}
+
 void GameUI::Initialize(GameModel& model, Level& level) {
-    _model = &model;
-    _level = &level;
-    // Credited as it is earned, until reward popups carry each payment to the counter.
-    level.onRewardEarned
-        .Subscribe([this](const CleanRewardData& reward) {
-            if (_model) _model->AddMoney(reward.money);
+    SetLevelLabel(model.levelIndex);
+    if (_levelCompleteLabel) _levelCompleteLabel->gameObject()->SetActive(false);
+    if (UI::VacbotPowerGauge* gauge = _vacbotPowerGauge.get()) {
+        gauge->gameObject()->SetActive(false);
+        gauge->Bind(model);
+    }
+    model.Money()
+        .Subscribe([this](const int& money) {
+            if (_moneyCounter) _moneyCounter->SetDisplay(money);
         })
         .AddTo(*this);
-    if (Engine::Transform* banner = _levelCompleteLabel.get())
-        banner->gameObject()->SetActive(false);
+    // The destination is where the counter stands when the payment comes in; the money
+    // reaches the model only when the popup gets there.
+    GameModel* owner = &model;
+    level.onRewardEarned
+        .Subscribe([this, owner](const CleanRewardData& reward) {
+            // A HUD without popups still pays.
+            if (!_rewardFactory) {
+                owner->AddMoney(reward.money);
+                return;
+            }
+            const Engine::Vector3 counter =
+                _moneyCounter ? _moneyCounter->transform()->position() : Engine::Vector3{0.f};
+            _rewardFactory->SetRewardDisplay(reward, counter,
+                                             [owner](int money) { owner->AddMoney(money); });
+        })
+        .AddTo(*this);
+}
+
+void GameUI::SetLevelLabel(int levelIndex) {
+    if (_levelLabel) _levelLabel->SetText(fmt::format("LEVEL {0}", levelIndex + 1));
 }
 
 Engine::Routine GameUI::LevelCompleteAnimation() {
-    Engine::Transform* banner = _levelCompleteLabel.get();
-    if (banner) {
-        banner->gameObject()->SetActive(true);
-        banner->SetLocalScale(Engine::Vector3{0.f});
-    }
-    float e = 0.f;
+    onBannerShown.OnNext(Engine::unit);
+    Engine::Ref<Engine::Transform> banner = _levelCompleteLabel;
+    if (!banner) co_return;
+    const float duration = _levelCompleteDuration;
+    banner->gameObject()->SetActive(true);
+    banner->SetLocalScale(Engine::Vector3{0.f});
+    float elapsed = 0.f;
     co_await Engine::NextFixedStep{};
     for (;;) {
-        e += Engine::Time::fixedDeltaTime();
-        const float u = _levelCompleteDuration > 0.f ? e / _levelCompleteDuration : 1.f;
-        // Back-out: overshoots 1, then settles on it.
-        const float w = 1.f - u;
-        const float k = u <= 0.f ? 0.f
-                        : u >= 1.f
-                            ? 1.f
-                            : 1.f - (w * w * w - w * std::sin(3.14159265f * w));
-        if (Engine::Transform* b = _levelCompleteLabel.get()) b->SetLocalScale({k, k, k});
-        if (e >= _levelCompleteDuration) co_return;
+        if (!banner) co_return;
+        elapsed += Engine::Time::fixedDeltaTime();
+        const float u = duration > 0.f ? elapsed / duration : 1.f;
+        const float k = Util::EaseUtil::Lerp(0.f, 1.f, u, Util::EaseType::BackOut);
+        banner->SetLocalScale(Engine::Vector3{k});
+        if (elapsed >= duration) co_return;
         co_await Engine::NextFixedStep{};
     }
-}
-
-DD_COMPONENT(GameUI) {
-    f.Field("_levelCompleteLabel", &GameUI::_levelCompleteLabel);
-    f.Field("_levelCompleteDuration", &GameUI::_levelCompleteDuration);
 }
 
 }  // namespace Dustdash
