@@ -29,6 +29,7 @@
 #include "game/players/CollectorPlayer.h"
 #include "game/players/VacbotPlayer.h"
 #include "game/ui/GameUI.h"
+#include "game/states/GameSceneFixture.h"
 #include "support/EngineFixture.h"
 
 using namespace Dustdash;
@@ -49,13 +50,7 @@ protected:
         data = pattern;
         Engine::Application::SetPersistentDataPath(data.string());
         ServiceLocator::Reset();
-        // The boot is checked on the hand-made level, whatever the game's list holds.
-        std::string error;
-        auto pinned = GameParameter::FromJson(
-            R"({"_newGameData": {"money": 0, "level": 0}, "_levels": ["Levels/Level4"]})",
-            "pinned parameter", error);
-        ASSERT_TRUE(pinned) << error;
-        GameParameter::SetInstance(pinned);
+        Testing::PinLevel();
     }
     void TearDown() override {
         GameParameter::SetInstance(nullptr);

@@ -21,6 +21,18 @@
 
 namespace Testing {
 
+// The game's flow is tested on one hand-made level, whatever the game's list holds: with the
+// parameter asset pinned to it, every saved index plays it.
+inline void PinLevel(const char* level = "Levels/Level4") {
+    std::string error;
+    auto parameter = Dustdash::Data::GameParameter::FromJson(
+        std::string(R"({"_newGameData": {"money": 0, "level": 0}, "_levels": [")") + level +
+            "\"]}",
+        "pinned parameter", error);
+    ASSERT_TRUE(parameter) << error;
+    Dustdash::Data::GameParameter::SetInstance(parameter);
+}
+
 class GameSceneTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -41,18 +53,6 @@ protected:
         Engine::Application::SetPersistentDataPath("");
         Dustdash::Util::Pattern::ServiceLocator::Reset();
         std::filesystem::remove_all(data);
-    }
-
-    // These tests play one hand-made level, whatever the game's list holds: every index gives
-    // it.
-    static void PinLevel(const char* level = "Levels/Level4") {
-        std::string error;
-        auto parameter = Dustdash::Data::GameParameter::FromJson(
-            std::string(R"({"_newGameData": {"money": 0, "level": 0}, "_levels": [")") + level +
-                "\"]}",
-            "pinned parameter", error);
-        ASSERT_TRUE(parameter) << error;
-        Dustdash::Data::GameParameter::SetInstance(parameter);
     }
 
     void WriteSave(const std::string& text) const {
