@@ -1,6 +1,8 @@
 // dustdash: the game's executable. Parses the command line, opens the window (or runs
 // headless), builds the engine's subsystems and runs the frame loop.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +41,24 @@ int Fail(const std::string& message, int code) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever the frame's error boundary did not stop (engine code, a destructor) ends the
+// game with a message and an exit code, never an abort.
+[[noreturn]] static void OnTerminate() {
+    std::fputs("dustdash: fatal error: ", stderr);
+    try {
+        if (auto e = std::current_exception()) std::rethrow_exception(e);
+        std::fputs("terminated", stderr);
+    } catch (const std::exception& ex) {
+        std::fputs(ex.what(), stderr);
+    } catch (...) {
+        std::fputs("an exception that is not a std::exception", stderr);
+    }
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(70);
+}
+
+static int Run(int argc, char** argv) {
     const auto parsed =
         Dustdash::App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)", 2);
@@ -138,4 +157,15 @@ int main(int argc, char** argv) {
         if (!InputRecorder::Stop(error)) return Fail(error, 1);
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    std::set_terminate(&OnTerminate);
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        return Fail(std::string("fatal error: ") + e.what(), 70);
+    } catch (...) {
+        return Fail("fatal error: an exception that is not a std::exception", 70);
+    }
 }

@@ -4,7 +4,9 @@
 For each level of the parameter asset: one frame of the runner on its track and one of the
 vacbot on its floors, rendered by SDL's offscreen driver; both at half size, two levels a row.
 
-    python3 tools/levels/contact_sheet.py build/release/dustdash docs/levels.png
+    python3 tools/levels/contact_sheet.py build/release/dustdash docs/levels.png [WORK]
+
+Shots already in the work folder WORK are kept, so an interrupted run goes on where it stopped.
 """
 import concurrent.futures
 import json
@@ -35,7 +37,8 @@ def run(game, level, frames, work, extra):
 def vacbot_frame(game, level, work):
     """The frame at which the level's vacbot phase starts, from a headless run."""
     report = os.path.join(work, "report-%d.json" % level)
-    run(game, level, 6000, work, ["--headless", "--report", report])
+    if not os.path.exists(report):
+        run(game, level, 6000, work, ["--headless", "--report", report])
     with open(report) as f:
         history = json.load(f)["stateHistory"]
     return next(h["frame"] for h in history if h["state"] == "VacbotGameState")
@@ -110,16 +113,20 @@ def main():
     game, sheet = sys.argv[1], sys.argv[2]
     with open(os.path.join(ROOT, "assets", "Parameters", "GameParameter.json")) as f:
         count = len(json.load(f)["_levels"])
-    work = tempfile.mkdtemp(prefix="dustdash-sheet-")
+    work = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="dustdash-sheet-")
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         floors = list(pool.map(lambda n: vacbot_frame(game, n, work), range(count)))
         shots = []
         for n in range(count):
             for kind, frame in (("run", RUN_FRAME), ("floors", floors[n] + FLOOR_DELAY)):
                 png = os.path.join(work, "level%d-%s.png" % (n + 1, kind))
+                if os.path.exists(png):
+                    shots.append((png, None))
+                    continue
                 shots.append((png, pool.submit(run, game, n, frame, work, ["--screenshot", png])))
         for _, job in shots:
-            job.result()
+            if job:
+                job.result()
     images = [half(*read_png(png)) for png, _ in shots]
     w, h = images[0][0], images[0][1]
     gap, columns = 6, 4

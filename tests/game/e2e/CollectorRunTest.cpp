@@ -11,8 +11,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
-#include "game/flow/VacbotGameState.h"
+#include "game/flow/BatteryTransferGameState.h"
 #include "game/flow/GameReport.h"
+#include "game/flow/VacbotGameState.h"
 #include "game/players/IdlePlayerState.h"
 #include "game/states/GameSceneFixture.h"
 
@@ -45,9 +46,9 @@ TEST_F(CollectorRunTest, PressAndDragRunTheCollectorToTheVacbotTrigger) {
     ASSERT_TRUE(script) << error;
     ASSERT_NE(Boot(), nullptr);
     Engine::InputScriptPlayer::Play(std::move(*script));
-    // The track to the trigger takes about ten seconds at 4 units a second; the report is taken
-    // as the batteries start to fly.
-    for (int i = 0; i < 60 * 15 && !GameStateIs<State::BatteryTransferGameState>(); ++i) Frames(1);
+    // The track to the trigger takes about ten seconds at 4 units a second, the flights a few
+    // more; the report is taken as the vacbot takes over, before it can move.
+    for (int i = 0; i < 60 * 30 && !GameStateIs<State::VacbotGameState>(); ++i) Frames(1);
 
     // Stopped at the trigger, the batteries have flown and the vacbot has taken over.
     ASSERT_TRUE(GameStateIs<State::VacbotGameState>());
