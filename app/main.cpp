@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/WebApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
@@ -21,6 +22,7 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/EventPump.h"
+#include "engine/platform/WebStorage.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DemoScene.h"
 #include "engine/render/GLRenderer.h"
@@ -72,6 +74,11 @@ static int Run(int argc, char** argv) {
                                    ? Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS)
                                    : opt.assetsDir);
     if (!opt.dataDir.empty()) Application::SetPersistentDataPath(opt.dataDir);
+#ifdef __EMSCRIPTEN__
+    // The page has mounted its storage there and loaded it before main.
+    Application::SetPersistentDataPath(WebStorage::kDataFolder);
+    Application::SetAssetsRoot("/assets");
+#endif
     Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
@@ -131,6 +138,15 @@ static int Run(int argc, char** argv) {
     }
     runtime.LoadSceneNow(0);
 
+#ifdef __EMSCRIPTEN__
+    // The page calls the frame; a hidden page gets no frames, so nothing waits here.
+    Dustdash::App::RunInBrowser([&] {
+        pump->Poll();
+        if (pump->quitRequested()) return false;
+        if (!pump->paused()) runtime.Tick();
+        return true;  // the page shows what was drawn when the frame returns
+    });
+#endif
     for (int frame = 0; opt.frames == 0 || frame < opt.frames; ++frame) {
         if (pump) {
             pump->Poll();

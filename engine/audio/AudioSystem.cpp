@@ -5,7 +5,15 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL has the pause extension but ships no alext.h (nor the gain-clamp
+// extension, which it reports absent).
+using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice*);
+using LPALCDEVICERESUMESOFT = void (*)(ALCdevice*);
+#define AL_GAIN_LIMIT_SOFT 0x200E
+#else
 #include <AL/alext.h>
+#endif
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"

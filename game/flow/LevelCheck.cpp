@@ -47,7 +47,8 @@ std::string PathOf(const Engine::GameObject* go, const Engine::GameObject* root)
     return path;
 }
 
-[[maybe_unused]] const bool registered = (Engine::AssetValidator::AddCheck(&LevelCheck::Run), true);
+[[maybe_unused]] const bool registered =
+    Engine::AssetValidator::AddCheck([] { LevelCheck::Run(); });
 
 }  // namespace
 

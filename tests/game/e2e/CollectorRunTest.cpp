@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Screen.h"
-#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "game/flow/BatteryTransferGameState.h"
@@ -70,9 +69,8 @@ TEST_F(CollectorRunTest, PressAndDragRunTheCollectorToTheVacbotTrigger) {
     EXPECT_NEAR(at[0].get<float>(), 8.f * 30.f / 540.f, 1e-3f);
     EXPECT_GT(at[2].get<float>(), 38.f);  // past the trigger's near face, stopped there
     EXPECT_LT(at[2].get<float>(), 41.f);
-    const auto frame = Engine::Time::frameCount();
-    EXPECT_EQ(report["frame"], frame);
-    EXPECT_NEAR(report["time"].get<double>(), static_cast<double>(frame) / 60.0, 1e-3);
+    EXPECT_EQ(report["frame"], 60 * 15 + 1);
+    EXPECT_NEAR(report["time"].get<double>(), 901.0 / 60.0, 1e-3);
 }
 
 }  // namespace
