@@ -40,6 +40,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ("report", "write a JSON summary of the game to FILE on exit", cxxopts::value<std::string>())
         ("mute", "no music and no sound effects in this run (the settings stay as they are)")
         ("validate", "check every scene and template, then exit")
+        ("autoplay", "let the autoplay bot play, through the touch input")
+        ("level", "start at level N (0-based) instead of the saved one", cxxopts::value<int>())
         ("h,help", "show this help");
     // clang-format on
     result.helpText = spec.help();
@@ -79,6 +81,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         if (r.count("input-script")) o.inputScript = r["input-script"].as<std::string>();
         if (r.count("record-input")) o.recordInput = r["record-input"].as<std::string>();
         if (r.count("report")) o.report = r["report"].as<std::string>();
+        o.autoplay = r.count("autoplay") > 0;
+        if (r.count("level")) {
+            o.level = r["level"].as<int>();
+            if (o.level < 0) result.error = "--level wants a level number from 0";
+        }
     } catch (const std::exception& e) {
         result.error = e.what();
     }

@@ -27,8 +27,10 @@
 #include "engine/render/DemoScene.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "game/flow/GameData.h"
 #include "game/flow/GameReport.h"
 #include "game/flow/PlayerSettings.h"
+#include "tools/autoplay/AutoplayBot.h"
 
 using namespace Engine;
 
@@ -121,6 +123,10 @@ static int Run(int argc, char** argv) {
 
     InputSystem::Install();
     if (script) InputScriptPlayer::Play(std::move(*script));
+    if (opt.autoplay) Dustdash::Tools::AutoplayBot::Start();
+    // The chosen level is played in place of the saved one; the save file changes only when
+    // that level is completed.
+    if (opt.level >= 0) Dustdash::Data::GameData::Instance().level = opt.level;
     if (!opt.recordInput.empty()) {
         std::string error;
         if (!InputRecorder::Start(opt.recordInput, error)) return Fail(error, 2);
@@ -158,7 +164,9 @@ static int Run(int argc, char** argv) {
     // The summary describes the game as the last frame left it, before anything is torn down.
     if (!opt.report.empty()) {
         std::string error;
-        if (!Dustdash::GameReport::Write(opt.report, &error)) return Fail(error, 1);
+        auto report = Dustdash::GameReport::Build();
+        if (opt.autoplay) report["autoplay"] = Dustdash::Tools::AutoplayBot::Summary();
+        if (!Dustdash::GameReport::Write(opt.report, report, &error)) return Fail(error, 1);
     }
     if (InputRecorder::isRecording()) {
         std::string error;

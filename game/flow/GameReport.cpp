@@ -157,7 +157,11 @@ Json GameReport::Build() {
 }
 
 bool GameReport::Write(const std::string& path, std::string* error) {
-    const std::string text = Build().dump(2) + "\n";
+    return Write(path, Build(), error);
+}
+
+bool GameReport::Write(const std::string& path, const Json& report, std::string* error) {
+    const std::string text = report.dump(2) + "\n";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         if (error) *error = path + ": " + std::strerror(errno);

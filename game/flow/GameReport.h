@@ -22,6 +22,9 @@ public:
     // Writes Build() to `path`; false with the reason in `error` when the file cannot be written.
     // The path is the user's own choice on the command line, taken as given.
     static bool Write(const std::string& path, std::string* error = nullptr);
+    // Writes a summary built earlier (and perhaps added to) in the same way.
+    static bool Write(const std::string& path, const nlohmann::ordered_json& report,
+                      std::string* error = nullptr);
 
     // The run's log, kept until the engine shuts down. The game manager records each state it
     // enters, the level each payment of its floors, the money checkers each cell that pays.

@@ -116,10 +116,11 @@ Engine::Subject<Player*>& Level::GoalEventTrigger() const {
 }
 
 DD_COMPONENT(Level) {
-    f.Field("_collector", &Level::_collector);
-    f.Field("_vacbotEvent", &Level::_vacbotEvent);
-    f.Field("_goalEvent", &Level::_goalEvent);
-    f.Field("_vacbot", &Level::_vacbot);
+    // The game states use the two players and the two volumes without a check.
+    f.Required("_collector", &Level::_collector);
+    f.Required("_vacbotEvent", &Level::_vacbotEvent);
+    f.Required("_goalEvent", &Level::_goalEvent);
+    f.Required("_vacbot", &Level::_vacbot);
     f.Field("_maxPower", &Level::_maxPower);
     f.Field("_transitionGroup", &Level::_transitionGroup);
     f.Field("_canvases", &Level::_canvases);

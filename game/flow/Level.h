@@ -53,6 +53,9 @@ public:
     Engine::Subject<Player*>& VacbotEventTrigger() const;
     Engine::Subject<Player*>& GoalEventTrigger() const;
     Player* ActivePlayer() const { return _activePlayer.get(); }
+    // The two trigger volumes themselves (null when unset), for the asset check.
+    const EventTrigger::PlayerEventTrigger* vacbotEvent() const { return _vacbotEvent.get(); }
+    const EventTrigger::PlayerEventTrigger* goalEvent() const { return _goalEvent.get(); }
     void SetActivePlayer(Player* player);
 
     Input::GameInputAction* gameInput() const { return _gameInput.get(); }

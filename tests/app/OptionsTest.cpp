@@ -43,3 +43,12 @@ TEST(Options, BadCommandLinesGiveOneLine) {
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
 }
+
+TEST(Options, AutoplayAndStartLevel) {
+    auto r = ParseOptions({"--autoplay", "--level", "3"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.level, 3);
+    EXPECT_EQ(ParseOptions({}).options.level, -1);  // the saved level
+    for (const char* bad : {"-1", "x", ""}) EXPECT_NE(ParseOptions({"--level", bad}).error, "");
+}

@@ -1,4 +1,5 @@
-# The first level played from the command line as a player would, with a recorded finger, and
+# The hand-made level (the game's fourth, started with --level 3) played from the command line
+# as a player would, with a recorded finger, and
 # checked from outside through the end-of-run report: batteries gathered by touch and through
 # the ring, both gates on the left passed, the vacbot reached and charged 10 a battery, and the
 # states entered in their order.
@@ -8,7 +9,7 @@ file(MAKE_DIRECTORY "${WORK}")
 # The transfer ends near frame 980; the run stops soon after, before the vacbot could reach
 # anything that changes its power.
 execute_process(
-  COMMAND "${DUSTDASH}" --headless --fixed-dt 0.016666 --frames 1100
+  COMMAND "${DUSTDASH}" --headless --fixed-dt 0.016666 --frames 1100 --level 3
           --input-script "${SCRIPT}" --report "${WORK}/report.json" --data-dir "${WORK}/data"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -1,4 +1,4 @@
-// The first level played whole, headless, through the real input chain: a scripted finger runs
+// The hand-made level (the fourth of the game) played whole, headless, through the real input chain: a scripted finger runs
 // the collector through the batteries, then steers the vacbot with the screen drags a player
 // would make, reading where the vacbot is: it snakes over the first floor until every cell has
 // paid, swallows the weaker enemies on its way, runs into a stronger one once and goes on, and

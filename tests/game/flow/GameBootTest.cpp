@@ -29,6 +29,7 @@
 #include "game/players/CollectorPlayer.h"
 #include "game/players/VacbotPlayer.h"
 #include "game/ui/GameUI.h"
+#include "game/states/GameSceneFixture.h"
 #include "support/EngineFixture.h"
 
 using namespace Dustdash;
@@ -49,8 +50,10 @@ protected:
         data = pattern;
         Engine::Application::SetPersistentDataPath(data.string());
         ServiceLocator::Reset();
+        Testing::PinLevel();
     }
     void TearDown() override {
+        GameParameter::SetInstance(nullptr);
         EngineTest::TearDown();  // the record and the parameter asset go with the engine
         Engine::PlatformEvents::Clear();
         Engine::Application::SetPersistentDataPath("");
@@ -96,7 +99,7 @@ TEST_F(GameBootTest, SceneFillsTheRegistryAndLoadsTheFirstLevelUnderTheManager) 
     Level* level = manager->CurrentLevel();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->transform()->parent(), manager->transform());
-    EXPECT_EQ(level->gameObject()->name(), "Level1");
+    EXPECT_EQ(level->gameObject()->name(), "Level4");
     EXPECT_EQ(level->transform()->position(), Engine::Vector3(0.f));
 
     // Init reached the players and bound the vacbot to the model.
@@ -117,7 +120,7 @@ TEST_F(GameBootTest, SavedIndexWrapsAroundTheLevelList) {
     EXPECT_EQ(manager->Model()->levelIndex, 3);
     EXPECT_EQ(manager->Model()->Money().Value(), 250);
     ASSERT_NE(manager->CurrentLevel(), nullptr);  // one level in the list plays for every index
-    EXPECT_EQ(manager->CurrentLevel()->gameObject()->name(), "Level1");
+    EXPECT_EQ(manager->CurrentLevel()->gameObject()->name(), "Level4");
 }
 
 // A record that names no level is unusable: it is reported and kept aside, and a new game

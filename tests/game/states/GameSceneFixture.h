@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/platform/PlatformEvents.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameParameter.h"
 #include "game/flow/GameScenes.h"
 #include "game/flow/Level.h"
 #include "game/flow/ServiceLocator.h"
@@ -19,6 +20,18 @@
 #include "support/EngineFixture.h"
 
 namespace Testing {
+
+// The game's flow is tested on one hand-made level, whatever the game's list holds: with the
+// parameter asset pinned to it, every saved index plays it.
+inline void PinLevel(const char* level = "Levels/Level4") {
+    std::string error;
+    auto parameter = Dustdash::Data::GameParameter::FromJson(
+        std::string(R"({"_newGameData": {"money": 0, "level": 0}, "_levels": [")") + level +
+            "\"]}",
+        "pinned parameter", error);
+    ASSERT_TRUE(parameter) << error;
+    Dustdash::Data::GameParameter::SetInstance(parameter);
+}
 
 class GameSceneTest : public EngineTest {
 protected:
@@ -31,8 +44,10 @@ protected:
         data = pattern;
         Engine::Application::SetPersistentDataPath(data.string());
         Dustdash::Util::Pattern::ServiceLocator::Reset();
+        PinLevel();
     }
     void TearDown() override {
+        Dustdash::Data::GameParameter::SetInstance(nullptr);
         EngineTest::TearDown();
         Engine::PlatformEvents::Clear();
         Engine::Application::SetPersistentDataPath("");

@@ -1,11 +1,12 @@
-# Replays a recorded play of the whole first level through the dustdash executable and checks
+# Replays a recorded play of the whole hand-made level (the game's fourth, started with
+# --level 3) through the dustdash executable and checks
 # what it leaves: the save file of the completed level with the money earned, and the states in
 # the run's report.
 #   cmake -DGAME=<dustdash> -DSCRIPT=<touch script> -DDIR=<scratch folder> -P ReplayFirstLevel.cmake
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}")
 execute_process(
-  COMMAND "${GAME}" --headless --input-script "${SCRIPT}" --frames 2200 --data-dir "${DIR}"
+  COMMAND "${GAME}" --headless --input-script "${SCRIPT}" --frames 2200 --level 3 --data-dir "${DIR}"
           --report "${DIR}/report.json"
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -24,7 +25,7 @@ if(NOT EXISTS "${save_file}")
   message(FATAL_ERROR "the completed level wrote no save file")
 endif()
 file(READ "${save_file}" save)
-set(expected "{\"money\":${earned},\"level\":1}\n")
+set(expected "{\"money\":${earned},\"level\":4}\n")
 if(NOT save STREQUAL expected)
   message(FATAL_ERROR "save file reads '${save}', expected '${expected}'")
 endif()
@@ -43,7 +44,7 @@ if(NOT states STREQUAL want)
   message(FATAL_ERROR "states ${states}, expected ${want}")
 endif()
 string(JSON level GET "${report}" model levelIndex)
-if(NOT level EQUAL 1)
+if(NOT level EQUAL 4)
   message(FATAL_ERROR "the next level did not load (level index ${level})")
 endif()
 message(STATUS "first level replayed: ${earned} money from ${cells} cells, saved")
