@@ -37,6 +37,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ("input-script", "play the recorded touches of FILE", cxxopts::value<std::string>())
         ("record-input", "record the touches of this play into FILE", cxxopts::value<std::string>())
         ("report", "write a JSON summary of the game to FILE on exit", cxxopts::value<std::string>())
+        ("mute", "no music and no sound effects in this run (the settings stay as they are)")
         ("validate", "check every scene and template, then exit")
         ("h,help", "show this help");
     // clang-format on
@@ -53,6 +54,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         o.help = r.count("help") > 0;
         o.headless = r.count("headless") > 0;
         o.validate = r.count("validate") > 0;
+        o.mute = r.count("mute") > 0;
         if (r.count("frames")) {
             o.frames = r["frames"].as<int>();
             if (o.frames <= 0) result.error = "--frames wants a positive number of frames";

@@ -23,6 +23,7 @@ struct Options {
     std::string inputScript;
     std::string recordInput;
     std::string report;
+    bool mute = false;  // music and effects off for this run
 };
 
 struct ParseResult {

@@ -24,6 +24,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "game/flow/GameReport.h"
+#include "game/flow/PlayerSettings.h"
 
 using namespace Engine;
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
                                    ? Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS)
                                    : opt.assetsDir);
     if (!opt.dataDir.empty()) Application::SetPersistentDataPath(opt.dataDir);
+    Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
         std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s",

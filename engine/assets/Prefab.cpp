@@ -354,8 +354,12 @@ private:
                                                                : "expected one of: " + known));
                 continue;
             }
-            if (DecodeValue(*field->type, field->access(object), *it, _context, path))
-                data.fields.push_back({field, &*it, path});
+            if (!DecodeValue(*field->type, field->access(object), *it, _context, path)) continue;
+            data.fields.push_back({field, &*it, path});
+            if (field->usable && !field->usable(field->access(object)))
+                _context.UnsetRequired(path, fmt::format("unusable value: expected {}; {} uses the "
+                                                         "nearest usable one",
+                                                         field->expected, typeName));
         }
         // A component the file adds must set its required fields; one it changes on an
         // instance has them from its template, and must not clear them.

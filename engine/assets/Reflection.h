@@ -115,6 +115,11 @@ struct FieldInfo {
     // The thing is unusable without it (a battery's collider): a file that leaves it unset, or
     // sets it to null, gets an error line; the file still loads, and the class copes without.
     bool required = false;
+    // A rule the value must keep to be usable as given (a grid spacing that keeps every cell
+    // at a finite place): a file that breaks it gets an error line naming the field and what
+    // was expected; the file still loads, and the class falls back to the nearest usable value.
+    std::function<bool(const void* member)> usable;
+    std::string expected;
 };
 
 // A resource path and the asset loaded from it (through Resources). Empty when the field is
@@ -222,7 +227,8 @@ public:
     bool loadAssets = true;  // asset fields load through Resources
     std::vector<PendingRef>* references = nullptr;  // null: reference fields are refused
     std::vector<std::string> messages;
-    // Required fields left unset: reported, but not errors of the file, which still loads.
+    // Required fields left unset and values their class cannot use as given: reported, but not
+    // errors of the file, which still loads.
     std::vector<std::string> unsetRequired;
 
     int errorCount() const { return static_cast<int>(messages.size()); }
@@ -452,6 +458,13 @@ public:
         Field(std::move(name), member);
         fields.back().required = true;
     }
+    // A field with a rule its value must keep (see FieldInfo::usable).
+    template <class M, class C>
+    void Checked(std::string name, M C::*member, bool (*usable)(const M&), std::string expected) {
+        Field(std::move(name), member);
+        fields.back().usable = [usable](const void* m) { return usable(*static_cast<const M*>(m)); };
+        fields.back().expected = std::move(expected);
+    }
     // The base class's fields, in its order; call it first.
     template <class B>
     void Base() {
@@ -461,7 +474,7 @@ public:
                               [inner = f.access](void* o) -> void* {
                                   return inner(static_cast<B*>(static_cast<T*>(o)));
                               },
-                              f.required});
+                              f.required, f.usable, f.expected});
     }
 
     std::vector<FieldInfo> fields;

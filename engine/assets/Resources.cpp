@@ -2,7 +2,10 @@
 // asynchronous loads.
 #include "engine/assets/Resources.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 
 #include "engine/assets/Application.h"
 #include "engine/assets/Reflection.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -24,6 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct LoaderEntry {
+    const std::type_info* type = nullptr;
     std::vector<std::string> extensions;
     Resources::ErasedLoader load;
     bool threadSafe = false;
@@ -194,7 +199,7 @@ void Complete(detail::AsyncLoad& job) {
             Log::Error("{}", job.error);
         return;
     }
-    LoaderEntry entry{{}, job.loader, false};
+    LoaderEntry entry{job.type, {}, job.loader, false};
     std::string error;
     job.asset = Finish(key, entry, job.file, error);
     if (!job.asset) Log::Error("{}", error);
@@ -208,9 +213,18 @@ void Poll() {
     Runtime* rt = Runtime::Get();
     const bool deterministic = rt && rt->options().fixedFrameTime > 0;
     auto jobs = c.pending;  // a completion may start further loads
+    // Without threads a burst of loads is spread over frames rather than stalling one.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    bool readOne = false;
     for (auto& job : jobs) {
         if (!job->read) {
             if (!s_threads) {
+                if (readOne && !deterministic &&
+                    std::chrono::duration<double>(Clock::now() - start).count() >=
+                        Resources::kMainThreadLoadBudget)
+                    continue;
+                readOne = true;
                 Worker::ReadJob(*job);
                 job->read = true;
             } else if (deterministic) {
@@ -238,7 +252,7 @@ void Resources::RegisterErased(const std::type_info& type, std::vector<std::stri
                                ErasedLoader loader, bool threadSafe) {
     std::lock_guard lock(loadersMutex());
     loaders()[std::type_index(type)] =
-        LoaderEntry{std::move(extensions), std::move(loader), threadSafe};
+        LoaderEntry{&type, std::move(extensions), std::move(loader), threadSafe};
 }
 
 std::vector<std::string> Resources::ExtensionsOf(const std::type_info& type) {
@@ -423,6 +437,58 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
     Log::Error("Can't load \"{}\": {}", path, error);
     job->done = true;
     return job;
+}
+
+AssetRequest Resources::LoadAsync(const std::string& path) {
+    // The kinds that claim each extension, the extensions in a fixed order.
+    std::map<std::string, std::vector<const std::type_info*>> kinds;
+    {
+        std::lock_guard lock(loadersMutex());
+        for (const auto& [key, entry] : loaders())
+            for (const std::string& ext : entry.extensions) kinds[ext].push_back(entry.type);
+    }
+    std::vector<std::string> extensions;
+    for (const auto& [ext, types] : kinds) extensions.push_back(ext);
+    std::string file, error;
+    if (!Locate(path, extensions, file, error)) {
+        // A request done with nothing, like a typed one whose file is missing.
+        EnsureHooks();
+        auto job = std::make_shared<detail::AsyncLoad>();
+        job->path = path;
+        job->done = true;
+        Log::Error("Can't load \"{}\": {}", path, error);
+        return AssetRequest(std::move(job));
+    }
+    // The first extension with a file (Locate tries them in the same order); the file's
+    // own name may differ when it is a link.
+    std::string found;
+    for (const std::string& ext : extensions)
+        if (Locate(path, {ext}, file, error)) {
+            found = ext;
+            break;
+        }
+    const auto& types = kinds[found];
+    const std::type_info* type = types.front();
+    if (types.size() > 1)
+        for (const std::type_info* t : types)
+            if (*t == typeid(TextAsset)) type = t;
+    return AssetRequest(LoadAsyncErased(*type, path));
+}
+
+std::string Resources::SimpleTypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    // Namespaces go, template arguments (which may hold "::" themselves) stay.
+    const size_t open = name.find('<');
+    const size_t colons = name.rfind("::", open);
+    if (colons != std::string::npos) name.erase(0, colons + 2);
+    return name;
+}
+
+std::string AnyAsset::TypeName() const {
+    return object && type ? Resources::SimpleTypeName(*type) : std::string();
 }
 
 bool Resources::UnloadErased(const void* asset) {

@@ -24,6 +24,24 @@ namespace detail {
 struct AsyncLoad;
 }
 
+// An asset of whichever kind the file at its path turned out to be (untyped loads).
+struct AnyAsset {
+    std::shared_ptr<void> object;
+    const std::type_info* type = nullptr;
+
+    explicit operator bool() const { return object != nullptr; }
+    template <class T>
+    bool Is() const {
+        return object && type && *type == typeid(T);
+    }
+    template <class T>
+    std::shared_ptr<T> As() const {
+        return Is<T>() ? std::static_pointer_cast<T>(object) : nullptr;
+    }
+    // The simple name of its type ("TextAsset"); empty without an asset.
+    std::string TypeName() const;
+};
+
 // A load in progress. The asset is there (or null after a logged error) once isDone().
 template <class T>
 class ResourceRequest {
@@ -32,6 +50,19 @@ public:
     explicit ResourceRequest(std::shared_ptr<detail::AsyncLoad> state) : _state(std::move(state)) {}
     bool isDone() const;
     std::shared_ptr<T> asset() const;
+
+private:
+    std::shared_ptr<detail::AsyncLoad> _state;
+};
+
+// An untyped load in progress: the kind comes from the file found at the path.
+class AssetRequest {
+public:
+    AssetRequest() = default;
+    explicit AssetRequest(std::shared_ptr<detail::AsyncLoad> state) : _state(std::move(state)) {}
+    bool isDone() const;
+    // Empty until done, and after a logged error.
+    AnyAsset asset() const;
 
 private:
     std::shared_ptr<detail::AsyncLoad> _state;
@@ -71,6 +102,10 @@ public:
     static ResourceRequest<T> LoadAsync(const std::string& path) {
         return ResourceRequest<T>(LoadAsyncErased(typeid(T), path));
     }
+    // The same without naming a type: the first registered extension with a file at `path`
+    // decides the kind (".wav" a clip, ".png" a texture). An extension that several kinds
+    // share (".json") is read as a TextAsset, the one kind every such file is.
+    static AssetRequest LoadAsync(const std::string& path);
     // Drops the cached asset: the next Load reads the file again. Holders keep their copy.
     template <class T>
     static bool Unload(const std::shared_ptr<T>& asset) {
@@ -95,6 +130,9 @@ public:
     // The extensions registered for a type (empty when it has no loader).
     static std::vector<std::string> ExtensionsOf(const std::type_info& type);
 
+    // Without threads the main thread reads and decodes; outside fixed-frame-time runs it
+    // spends at most about this long a frame on it (at least one load a frame).
+    static constexpr double kMainThreadLoadBudget = 0.004;  // seconds
     static void SetThreadsEnabled(bool enabled);
     static bool threadsEnabled();
 
@@ -106,6 +144,8 @@ public:
     static bool IsLoadedErased(const std::type_info& type, const std::string& path);
     static void RegisterErased(const std::type_info& type, std::vector<std::string> extensions,
                                ErasedLoader loader, bool threadSafe);
+    // The type's name without its namespaces ("Engine::AudioClip" -> "AudioClip").
+    static std::string SimpleTypeName(const std::type_info& type);
 };
 
 namespace detail {
@@ -122,6 +162,14 @@ struct AsyncLoad {
     bool done = false;
 };
 }  // namespace detail
+
+inline bool AssetRequest::isDone() const {
+    return !_state || _state->done;
+}
+inline AnyAsset AssetRequest::asset() const {
+    if (!_state || !_state->done || !_state->asset) return {};
+    return AnyAsset{_state->asset, _state->type};
+}
 
 template <class T>
 bool ResourceRequest<T>::isDone() const {

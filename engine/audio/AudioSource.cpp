@@ -10,6 +10,12 @@
 
 namespace Engine {
 
+namespace {
+float SafeGain(float gain) {
+    return std::isfinite(gain) ? std::max(gain, 0.f) : 0.f;
+}
+}  // namespace
+
 DD_COMPONENT(AudioSource) {
     f.Field("clip", &AudioSource::_clip);
     f.Field("playOnAwake", &AudioSource::_playOnAwake);
@@ -22,7 +28,7 @@ void AudioSource::Awake() {
     AudioSystem::Install();
     AudioSystem::Register(this);
     _pitch = std::clamp(_pitch, 0.f, 3.f);
-    _volume = std::clamp(_volume, 0.f, 1.f);
+    _volume = SafeGain(_volume);
 }
 
 void AudioSource::OnEnable() {
@@ -70,7 +76,7 @@ void AudioSource::SetPitch(float pitch) {
 }
 
 void AudioSource::SetVolume(float volume) {
-    _volume = std::clamp(volume, 0.f, 1.f);
+    _volume = SafeGain(volume);
     if (_source) alSourcef(_source, AL_GAIN, _volume);
 }
 
@@ -80,11 +86,14 @@ void AudioSource::ApplySettings() {
     alSourcei(_source, AL_LOOPING, _loop ? AL_TRUE : AL_FALSE);
     alSourcef(_source, AL_PITCH, std::max(_pitch, 1e-3f));
     alSourcef(_source, AL_GAIN, _volume);
+    // Lets a gain above 1 through where the device can amplify.
+    alSourcef(_source, AL_MAX_GAIN, AudioSystem::gainLimit());
 }
 
 void AudioSource::Play() {
     if (!_clip) return;
     AudioSystem::Install();
+    AudioSystem::RecordPlay(_clip->name());
     if (AudioSystem::deviceOpen()) {
         if (!_source || _sourceGeneration != AudioSystem::generation()) {
             ALuint s = 0;

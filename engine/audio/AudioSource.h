@@ -1,5 +1,5 @@
 // A sound player on a game object: one clip at a time, with loop, pitch and volume (a
-// linear gain). Without an audio device it keeps the same timing silently: the play
+// linear gain, which may exceed 1). Without an audio device it keeps the same timing silently: the play
 // position advances with unscaled time at its pitch and the sound ends with its clip.
 #pragma once
 #include <memory>
@@ -20,7 +20,9 @@ public:
     float pitch() const { return _pitch; }
     void SetPitch(float pitch);  // 0 to 3
     float volume() const { return _volume; }
-    void SetVolume(float volume);  // 0 to 1
+    // A linear gain of 0 or more; above 1 the sound is amplified as far as the device
+    // allows (a non-finite gain is silence).
+    void SetVolume(float volume);
     bool playOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool play) { _playOnAwake = play; }
 

@@ -28,6 +28,8 @@ void AudioSystem::Install() {
     s_installed = true;
     s_clock = 0;
     s_paused = false;
+    s_playCounts.clear();
+    s_gainLimit = 1.f;
     runtime->AddHook(Phase::Input, kClockOrder, &AudioSystem::Advance);
     runtime->AddHook(Phase::Shutdown, 10, &AudioSystem::Shutdown);
 
@@ -38,6 +40,10 @@ void AudioSystem::Install() {
         if (context && alcMakeContextCurrent(context)) {
             s_device = device;
             s_context = context;
+            if (alIsExtensionPresent("AL_SOFT_gain_clamp_ex")) {
+                const ALfloat limit = alGetFloat(AL_GAIN_LIMIT_SOFT);
+                if (limit > 1.f) s_gainLimit = limit;
+            }
             Log::Info("Audio: {}", alcGetString(device, ALC_DEVICE_SPECIFIER));
             return;
         }

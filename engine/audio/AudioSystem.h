@@ -2,6 +2,8 @@
 // same timing without sound (headless runs always use it). The game never fails for lack
 // of audio.
 #pragma once
+#include <map>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -18,6 +20,11 @@ public:
     // Stops (and resumes) every sound, for when the window loses focus.
     static void SetPaused(bool paused);
     static bool paused() { return s_paused; }
+    // How often each clip (by name) has been started since the device opened, on the real
+    // device and the null one alike: what a headless run or a test can see of its sounds.
+    static const std::map<std::string, int>& playCounts() { return s_playCounts; }
+    // The largest source gain the device applies (1 without the gain-clamp extension).
+    static float gainLimit() { return s_gainLimit; }
 
     // --- used by AudioClip and AudioSource ---------------------------------------------
     // Seconds of unscaled time the audio has run, standing still while paused: the clock of
@@ -27,6 +34,7 @@ public:
     static unsigned generation() { return s_generation; }
     static void Register(AudioSource* source);
     static void Unregister(AudioSource* source);
+    static void RecordPlay(const std::string& clipName) { ++s_playCounts[clipName]; }
 
 private:
     static void Advance();
@@ -39,6 +47,8 @@ private:
     static inline double s_clock = 0;
     static inline unsigned s_generation = 1;
     static inline std::vector<AudioSource*> s_sources;
+    static inline std::map<std::string, int> s_playCounts;
+    static inline float s_gainLimit = 1.f;
 };
 
 }  // namespace Engine

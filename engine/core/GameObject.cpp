@@ -68,11 +68,48 @@ void GameObject::OnParentChanged() {
     RefreshActive(true);
 }
 
+namespace {
+
+// Working lists of RefreshActive, kept between calls so that switching objects on and off
+// (pooled objects, every frame) allocates nothing. A component's OnEnable may switch other
+// objects, so each nested call takes lists of its own.
+struct ActivationScratch {
+    std::vector<GameObject*> changed;
+    std::vector<GameObject*> stack;
+    std::vector<Ref<GameObject>> refs;
+};
+
+class ScratchLease {
+public:
+    ScratchLease() {
+        if (s_free.empty()) {
+            _scratch = std::make_unique<ActivationScratch>();
+        } else {
+            _scratch = std::move(s_free.back());
+            s_free.pop_back();
+        }
+    }
+    ~ScratchLease() {
+        _scratch->changed.clear();
+        _scratch->stack.clear();
+        _scratch->refs.clear();
+        s_free.push_back(std::move(_scratch));
+    }
+    ActivationScratch& operator*() { return *_scratch; }
+
+private:
+    std::unique_ptr<ActivationScratch> _scratch;
+    static inline std::vector<std::unique_ptr<ActivationScratch>> s_free;
+};
+
+}  // namespace
+
 void GameObject::RefreshActive(bool deliver) {
     // First settle the flags of the whole subtree, then tell the components, parents first,
     // so that every OnEnable/OnDisable sees the final hierarchy.
-    std::vector<GameObject*> changed;
-    std::vector<GameObject*> stack{this};
+    ScratchLease lease;
+    auto& [changed, stack, refs] = *lease;
+    stack.push_back(this);
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
@@ -86,7 +123,7 @@ void GameObject::RefreshActive(bool deliver) {
     }
     if (!deliver) return;
     Runtime* rt = Runtime::Get();
-    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
+    refs.assign(changed.begin(), changed.end());
     for (auto& ref : refs) {
         GameObject* go = ref.get();
         if (!go || go->_building) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -410,8 +411,15 @@ void Runtime::DestroyNow(Component* c) {
     if (_processingDestroys) return;
     auto others = std::move(_destroyQueue);
     auto otherComps = std::move(_componentDestroyQueue);
+    // Freeing it frees every dead component of its object, so those pending there go now
+    // too (with their OnDestroy), and the end of the frame never sees any of them again.
+    GameObject* owner = c->_gameObject;
+    auto sameOwner = [owner](const Component* other) { return other->_gameObject == owner; };
+    std::vector<Component*> now;
+    std::copy_if(otherComps.begin(), otherComps.end(), std::back_inserter(now), sameOwner);
+    std::erase_if(otherComps, sameOwner);
     _destroyQueue.clear();
-    _componentDestroyQueue = {c};
+    _componentDestroyQueue = std::move(now);
     ProcessDestroyQueue();
     _destroyQueue = std::move(others);
     _componentDestroyQueue = std::move(otherComps);

@@ -14,7 +14,8 @@ DD_ENUM(Image::Type, {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::S
 DD_COMPONENT(Image) {
     f.Base<Graphic>();
     f.Field("texture", &Image::_texture);
-    f.Field("type", &Image::_type);
+    // "type" names the component in files, so the image type has a name of its own.
+    f.Field("imageType", &Image::_type);
     f.Field("border", &Image::_border);
 }
 

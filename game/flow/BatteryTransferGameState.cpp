@@ -13,6 +13,7 @@
 #include "game/players/CollectorPlayer.h"
 #include "game/players/VacbotPlayer.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/VacbotPowerGauge.h"
 
 namespace Dustdash::State {
 

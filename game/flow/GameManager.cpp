@@ -1,8 +1,8 @@
 // The game manager's machine and level loading.
 #include "game/flow/GameManager.h"
 
-#include "engine/core/Time.h"
 #include "game/flow/GameCameraManager.h"
+#include "game/flow/GameReport.h"
 #include "game/flow/InitializeGameState.h"
 #include "game/flow/Level.h"
 #include "game/flow/ServiceLocator.h"
@@ -10,10 +10,7 @@
 
 namespace Dustdash {
 
-// A scene passes through eight states.
-GameManager::GameManager() {
-    _stateHistory.reserve(8);
-}
+GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
 void GameManager::Start() {
@@ -25,11 +22,10 @@ void GameManager::Start() {
 void GameManager::SetState(std::shared_ptr<Util::Pattern::IState<GameManager>> newState) {
     if (_currentState) _currentState->OnExitState();
     _currentState = newState;
-    if (!newState) return;
-    const auto& entered = *newState;
-    _stateHistory.push_back(
-        {&typeid(entered), Engine::Time::frameCount(), Engine::Time::timeAsDouble()});
-    newState->OnEnterState();
+    if (newState) {
+        GameReport::RecordState(*newState);
+        newState->OnEnterState();
+    }
 }
 
 void GameManager::LoadLevel(const Engine::PrefabRef<Level>& level) {

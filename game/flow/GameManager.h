@@ -33,15 +33,6 @@ public:
     void SetState(std::shared_ptr<Util::Pattern::IState<GameManager>> newState) override;
     Util::Pattern::IState<GameManager>* CurrentState() const { return _currentState.get(); }
 
-    // Every state entered in this scene, in order, with the frame and game time of its entry:
-    // what a run's report tells afterwards.
-    struct StateRecord {
-        const std::type_info* type = nullptr;
-        uint64_t frame = 0;
-        double time = 0;
-    };
-    const std::vector<StateRecord>& StateHistory() const { return _stateHistory; }
-
     // Instantiates the template at the origin under this object and makes its Level the
     // current level (null when the template cannot be built).
     void LoadLevel(const Engine::PrefabRef<Level>& level);
@@ -55,7 +46,6 @@ private:
     Engine::Ref<GameUI> _ui;
     std::unique_ptr<GameModel> _model;
     std::shared_ptr<Util::Pattern::IState<GameManager>> _currentState;
-    std::vector<StateRecord> _stateHistory;
 };
 
 }  // namespace Dustdash

@@ -11,11 +11,13 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModel.h"
@@ -23,6 +25,9 @@
 #include "game/players/CollectorPlayer.h"
 #include "game/players/Player.h"
 #include "game/players/VacbotPlayer.h"
+#include "game/ui/CurrencyCounter.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/VacbotPowerGauge.h"
 
 namespace Dustdash {
 
@@ -61,7 +66,53 @@ Json DescribePlayer(const Player* player) {
     return j;
 }
 
+struct RunLog {
+    Json history = Json::array();
+    long long moneyEarned = 0;
+    int cellsPaid = 0;
+    bool hooked = false;
+};
+
+RunLog& Log() {
+    static RunLog log;
+    // One engine, one run: a new engine (a test) starts a new log.
+    if (!log.hooked)
+        if (Engine::Runtime* runtime = Engine::Runtime::Get()) {
+            log.hooked = true;
+            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { log = RunLog{}; });
+        }
+    return log;
+}
+
+// The texts the HUD shows; a hidden label reads null.
+Json DescribeHud(const GameUI* ui) {
+    if (!ui) return nullptr;
+    auto shown = [](const Engine::Text* label) -> Json {
+        if (!label || !label->isActiveAndEnabled()) return nullptr;
+        return label->text();
+    };
+    const UI::CurrencyCounter* counter = ui->moneyCounter();
+    const UI::VacbotPowerGauge* gauge = ui->PowerGauge();
+    return {{"levelLabel", shown(ui->levelLabel())},
+            {"moneyCounter", shown(counter ? counter->amountLabel() : nullptr)},
+            {"powerGauge", shown(gauge ? gauge->label() : nullptr)}};
+}
+
 }  // namespace
+
+void GameReport::RecordState(const Util::Pattern::IState<GameManager>& state) {
+    Log().history.push_back({{"state", ClassName(state)},
+                             {"frame", Engine::Time::frameCount()},
+                             {"time", Engine::Time::timeAsDouble()}});
+}
+
+void GameReport::RecordPayment(int money) {
+    Log().moneyEarned += money;
+}
+
+void GameReport::RecordCellPaid() {
+    ++Log().cellsPaid;
+}
 
 Json GameReport::Build() {
     Json report;
@@ -89,13 +140,16 @@ Json GameReport::Build() {
     const CollectorPlayer* collector = level ? level->Collector() : nullptr;
     report["carriedBatteries"] = collector ? Json(collector->batteryCount()) : Json(nullptr);
 
-    Json history = Json::array();
-    if (manager)
-        for (const GameManager::StateRecord& entry : manager->StateHistory())
-            history.push_back(
-                {{"state", ClassName(*entry.type)}, {"frame", entry.frame}, {"time", entry.time}});
-    report["stateHistory"] = std::move(history);
+    report["hud"] = DescribeHud(manager ? manager->UI() : nullptr);
+    const RunLog& log = Log();
+    report["stateHistory"] = log.history;
+    report["moneyEarned"] = log.moneyEarned;
+    report["cellsPaid"] = log.cellsPaid;
 
+    // What was heard: how often each clip started (on the null device too).
+    Json sounds = Json::object();
+    for (const auto& [clip, plays] : Engine::AudioSystem::playCounts()) sounds[clip] = plays;
+    report["sounds"] = std::move(sounds);
     report["frame"] = Engine::Time::frameCount();
     report["time"] = Engine::Time::timeAsDouble();
     report["unscaledTime"] = static_cast<double>(Engine::Time::unscaledTime());

@@ -1,12 +1,17 @@
 // A small JSON summary of the running game (state, saved record, model, active player, carried
-// batteries, the states entered so far, frame and time), written when a run ends so that any run
-// can be checked afterwards.
+// batteries, frame and time), written when a run ends so that any run can be checked afterwards.
+// It also tells what the run went through across scene loads: every game state entered, in
+// order, with its frame and time, the money paid out and the floor cells that paid.
 #pragma once
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "game/flow/IState.h"
+
 namespace Dustdash {
+
+class GameManager;
 
 class GameReport {
 public:
@@ -17,6 +22,12 @@ public:
     // Writes Build() to `path`; false with the reason in `error` when the file cannot be written.
     // The path is the user's own choice on the command line, taken as given.
     static bool Write(const std::string& path, std::string* error = nullptr);
+
+    // The run's log, kept until the engine shuts down. The game manager records each state it
+    // enters, the level each payment of its floors, the money checkers each cell that pays.
+    static void RecordState(const Util::Pattern::IState<GameManager>& state);
+    static void RecordPayment(int money);
+    static void RecordCellPaid();
 };
 
 }  // namespace Dustdash

@@ -8,7 +8,9 @@
 #include "game/flow/GameParameter.h"
 #include "game/flow/Level.h"
 #include "game/flow/WaitForInputGameState.h"
+#include "game/players/VacbotPlayer.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/VacbotPowerGauge.h"
 
 namespace Dustdash::State {
 
@@ -23,7 +25,13 @@ void InitializeGameState::OnEnterState() {
     Level* current = stateMachine.CurrentLevel();
     if (!current) return;
     current->Init(*stateMachine.Model());
-    if (GameUI* ui = stateMachine.UI()) ui->Initialize(*stateMachine.Model(), *current);
+    if (GameUI* ui = stateMachine.UI()) {
+        ui->Initialize(*stateMachine.Model(), *current);
+        // The gauge follows the vacbot once the battery transfer shows it.
+        if (UI::VacbotPowerGauge* gauge = ui->PowerGauge())
+            if (VacbotPlayer* vacbot = current->Vacbot())
+                gauge->SetFollowTransform(vacbot->transform());
+    }
     MoveToNextState(std::make_shared<WaitForInputGameState>(stateMachine));
 }
 

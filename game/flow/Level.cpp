@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "game/flow/GameInputAction.h"
+#include "game/flow/GameReport.h"
 #include "game/flow/GameModel.h"
 #include "game/flow/PlayerEventTrigger.h"
 #include "game/objects/DirtyFloor.h"
@@ -58,6 +59,8 @@ void ReportUnset(const Engine::GameObject* level, const char* field) {
 }  // namespace
 
 void Level::Init(GameModel& model) {
+    // The run's log counts every payment of the level's floors.
+    onRewardEarned.Subscribe([](const CleanRewardData& r) { GameReport::RecordPayment(r.money); });
     for (const auto& floor : _canvases) {
         if (!floor) continue;
         floor->Init();

@@ -47,6 +47,8 @@ public:
     CollectorPlayer* Collector() const;
     VacbotPlayer* Vacbot() const;
     int MaxPower() const { return _maxPower; }
+    // For levels built in code; the template sets it.
+    void SetMaxPower(int maxPower) { _maxPower = maxPower; }
     Engine::Transform* TransitionGroup() const { return _transitionGroup.get(); }
     Engine::Subject<Player*>& VacbotEventTrigger() const;
     Engine::Subject<Player*>& GoalEventTrigger() const;

@@ -245,14 +245,14 @@ void SaveDataUtil::Delete(const std::string& path) {
 }
 
 void SaveDataUtil::SetAside(const std::string& path, const std::string& error) {
-    Engine::Log::Error(error);
     const std::string full = FullPath(path);
     const std::string bad = full + ".bad";
     std::string why;
+    // One line says what was wrong and where the file went.
     if (Files().Rename(full, bad, why))
-        Engine::Log::Warning("Kept the unusable save file as " + bad);
+        Engine::Log::Error(error + "; kept the unusable file as " + bad);
     else
-        Engine::Log::Error("Could not keep the unusable save file as " + bad + ": " + why);
+        Engine::Log::Error(error + "; could not keep the unusable file as " + bad + ": " + why);
 }
 
 }  // namespace Dustdash::Util

@@ -98,7 +98,8 @@ private:
     static std::string FullPath(const std::string& path);
     static std::string JoinMessages(const std::vector<std::string>& messages);
     static bool ReadText(const std::string& path, std::string& text, std::string& error);
-    // Logs `error` and keeps the unusable file as "<name>.bad".
+    // Keeps the unusable file as "<name>.bad" and logs `error` with where it went, in one
+    // line.
     static void SetAside(const std::string& path, const std::string& error);
 };
 

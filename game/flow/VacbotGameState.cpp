@@ -1,8 +1,10 @@
-// The vacbot takes over.
+// The vacbot phase.
 #include "game/flow/VacbotGameState.h"
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "game/flow/GameCameraManager.h"
+#include "game/flow/GoalGameState.h"
 #include "game/flow/Level.h"
 #include "game/players/VacbotPlayer.h"
 
@@ -13,10 +15,29 @@ void VacbotGameState::OnEnterState() {
     Level* level = stateMachine.CurrentLevel();
     if (!level) return;
     level->SetPlayer(Level::PlayerType::Vacbot);
+    Player* player = level->ActivePlayer();
+    if (!player) return;
+    player->StartMovement();
     if (GameCameraManager* cameras = stateMachine.CameraManager())
-        if (VacbotPlayer* vacbot = level->Vacbot())
-            cameras->SwitchCamera(GameCameraManager::CameraType::TopDownVacbot,
-                                  vacbot->transform());
+        cameras->SwitchCamera(GameCameraManager::CameraType::TopDownVacbot, player->transform());
+    _subscriptions.push_back(player->onGameOver.Subscribe(Weakly(&VacbotGameState::OnGameOver)));
+    _subscriptions.push_back(
+        level->GoalEventTrigger().Subscribe(Weakly(&VacbotGameState::OnGoalTrigger)));
+}
+
+void VacbotGameState::OnExitState() {
+    GameStateBase::OnExitState();
+    for (auto& s : _subscriptions) s.Dispose();
+    _subscriptions.clear();
+}
+
+void VacbotGameState::OnGameOver(const Engine::Unit&) {
+    // The saved level has not moved on: the reload plays the same level again.
+    Engine::SceneManager::LoadScene(0);
+}
+
+void VacbotGameState::OnGoalTrigger(Player* const&) {
+    MoveToNextState(std::make_shared<GoalGameState>(stateMachine));
 }
 
 }  // namespace Dustdash::State

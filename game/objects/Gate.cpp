@@ -14,6 +14,7 @@ void Gate::OnTriggerEnter(Engine::Collider& other) {
     if (!player) return;
     _hasActivated = true;
     OnPlayerEnter(*player);
+    onPassed.OnNext(Engine::unit);
 }
 
 DD_ABSTRACT_COMPONENT(Gate) {}

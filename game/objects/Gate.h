@@ -3,6 +3,8 @@
 #pragma once
 #include "engine/assets/Reflection.h"
 #include "engine/core/Script.h"
+#include "engine/reactive/Subject.h"
+#include "engine/reactive/Unit.h"
 
 namespace Engine {
 class Collider;
@@ -14,6 +16,9 @@ class CollectorPlayer;
 
 class Gate : public Engine::Script {
 public:
+    // The runner has passed through and the gate has acted (once per gate).
+    Engine::Subject<Engine::Unit> onPassed;
+
     void OnTriggerEnter(Engine::Collider& other) override;
     bool hasActivated() const { return _hasActivated; }
 

@@ -57,8 +57,10 @@ void CollectorPlayer::OnTriggerEnter(Engine::Collider& other) {
 void CollectorPlayer::HandleTrigger(Engine::Collider& other) {
     Battery* battery = other.gameObject()->GetComponent<Battery>();
     if (!battery) return;
+    const int before = batteryCount();
     Collect(*battery);
     RearrangeBatteries();
+    if (batteryCount() > before) onBatteryCollected.OnNext(battery);
 }
 
 void CollectorPlayer::Collect(Battery& other) {

@@ -48,6 +48,9 @@ public:
     // ring's list stays as it was: the collector must be stopped while this runs.
     Engine::Routine TransferAllBatteries(VacbotPlayer* target, BatteryCallback onBatteryTrasferred);
 
+    // A battery picked up from the track (not those a gate adds).
+    Engine::Subject<Battery*> onBatteryCollected;
+
     void OnTriggerEnter(Engine::Collider& other) override;
 
     // The carried batteries in pick-up order (a destroyed one reads null).

@@ -4,7 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/objects/GoalObject.h"
 #include "game/players/GameOverPlayerState.h"
 #include "game/players/VacbotPlayer.h"
 
@@ -17,6 +20,7 @@ GoalPlayerState::GoalPlayerState(Player& player)
       _body(player.Body()),
       _rotationTransform(player.RotationTransform()) {
     _subscriptions.reserve(3);
+    _hitObject.reserve(16);
 }
 
 void GoalPlayerState::OnEnterState() {
@@ -44,6 +48,21 @@ void GoalPlayerState::OnFixedUpdate(const Engine::Unit&) {
     // A factor of -0.05 (not a 5 % cut): the vacbot lands on the centre line in a step or two.
     _body->SetPosition(
         {p.x * -0.05f, p.y, p.z + stateMachine.Speed() * 1.5f * Engine::Time::fixedDeltaTime()});
+
+    Engine::RaycastHit hit;
+    if (!Engine::Physics::Raycast(GenerateGoalRay(), hit, kGoalReach, goalRewardLayerMask)) return;
+    auto* goal = hit.collider->gameObject()->GetComponent<Goal::GoalObject>();
+    if (!goal) return;
+    for (const auto& seen : _hitObject)
+        if (seen.get() == goal) return;
+    _hitObject.emplace_back(goal);
+    VacbotModel* model = _vacbot ? _vacbot->Model() : nullptr;
+    goal->Suction(model ? model->PowerLevel().Value() : 0);
+}
+
+Engine::Ray GoalPlayerState::GenerateGoalRay() const {
+    const Engine::Transform* t = stateMachine.transform();
+    return Engine::Ray(t->position(), t->forward());
 }
 
 void GoalPlayerState::OnLateUpdate(const Engine::Unit&) {

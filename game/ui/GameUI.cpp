@@ -1,10 +1,75 @@
-// Registration of the HUD.
+// The HUD's wiring and its banner animation.
 #include "game/ui/GameUI.h"
 
-#include "engine/assets/Reflection.h"
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameModel.h"
+#include "game/flow/Level.h"
+#include "game/ui/CurrencyCounter.h"
+#include "game/ui/RewardFactory.h"
+#include "game/ui/VacbotPowerGauge.h"
+#include "util/EaseUtil.h"
 
 namespace Dustdash {
 
-DD_COMPONENT(GameUI) {}
+DD_COMPONENT(GameUI) {
+    f.Field("_levelLabel", &GameUI::_levelLabel);
+    f.Field("_moneyCounter", &GameUI::_moneyCounter);
+    f.Field("_vacbotPowerGauge", &GameUI::_vacbotPowerGauge);
+    f.Field("_rewardFactory", &GameUI::_rewardFactory);
+    f.Field("_levelCompleteLabel", &GameUI::_levelCompleteLabel);
+    f.Field("_levelCompleteDuration", &GameUI::_levelCompleteDuration);
+}
+
+void GameUI::Initialize(GameModel& model, Level& level) {
+    SetLevelLabel(model.levelIndex);
+    if (_levelCompleteLabel) _levelCompleteLabel->gameObject()->SetActive(false);
+    if (UI::VacbotPowerGauge* gauge = _vacbotPowerGauge.get()) {
+        gauge->gameObject()->SetActive(false);
+        gauge->Bind(model);
+    }
+    model.Money()
+        .Subscribe([this](const int& money) {
+            if (_moneyCounter) _moneyCounter->SetDisplay(money);
+        })
+        .AddTo(*this);
+    // The destination is where the counter stands when the payment comes in; the money
+    // reaches the model only when the popup gets there.
+    GameModel* owner = &model;
+    level.onRewardEarned
+        .Subscribe([this, owner](const CleanRewardData& reward) {
+            if (!_rewardFactory || !_moneyCounter) return;
+            _rewardFactory->SetRewardDisplay(reward, _moneyCounter->transform()->position(),
+                                             [owner](int money) { owner->AddMoney(money); });
+        })
+        .AddTo(*this);
+}
+
+void GameUI::SetLevelLabel(int levelIndex) {
+    if (_levelLabel) _levelLabel->SetText(fmt::format("LEVEL {0}", levelIndex + 1));
+}
+
+Engine::Routine GameUI::LevelCompleteAnimation() {
+    Engine::Ref<Engine::Transform> banner = _levelCompleteLabel;
+    if (!banner) co_return;
+    const float duration = _levelCompleteDuration;
+    banner->gameObject()->SetActive(true);
+    banner->SetLocalScale(Engine::Vector3{0.f});
+    float elapsed = 0.f;
+    co_await Engine::NextFixedStep{};
+    for (;;) {
+        if (!banner) co_return;
+        elapsed += Engine::Time::fixedDeltaTime();
+        const float u = duration > 0.f ? elapsed / duration : 1.f;
+        const float k = Util::EaseUtil::Lerp(0.f, 1.f, u, Util::EaseType::BackOut);
+        banner->SetLocalScale(Engine::Vector3{k});
+        if (elapsed >= duration) co_return;
+        co_await Engine::NextFixedStep{};
+    }
+}
 
 }  // namespace Dustdash

@@ -1,31 +1,52 @@
-// The HUD: level number, money counter, power gauge, reward popups and the banner.
+// The HUD: level number, money counter, power gauge, reward popups and the level-complete
+// banner. The initialise state binds it to the model and the level; payments float up as
+// popups and reach the model's money only when they arrive at the counter.
 #pragma once
+#include "engine/assets/Reflection.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Script.h"
+// Complete, so that callers can treat the gauge as the component it is.
+#include "game/ui/VacbotPowerGauge.h"
+
+namespace Engine {
+class Text;
+class Transform;
+}  // namespace Engine
 
 namespace Dustdash {
 
 class GameModel;
 class Level;
+namespace UI {
+class CurrencyCounter;
+class RewardFactory;
+}  // namespace UI
 
 class GameUI : public Engine::Script {
 public:
-    // Binds the HUD to this scene's model and level.
-    void Initialize(GameModel& model, Level& level) {
-        _model = &model;
-        _level = &level;
-    }
-    GameModel* model() const { return _model; }
-    Level* level() const { return _level; }
-    // The vacbot's power gauge: hidden through the run, shown from the battery transfer on.
-    Engine::Component* PowerGauge() const { return _powerGauge.get(); }
-    void SetPowerGauge(Engine::Component* gauge) { _powerGauge = gauge; }
+    // Shows the level, binds money, power and payments, hides the gauge and the banner. The
+    // model and the level belong to the HUD's scene and go with it.
+    void Initialize(GameModel& model, Level& level);
+    // Pops the banner in on the physics clock, overshooting before it settles at scale 1.
+    Engine::Routine LevelCompleteAnimation();
+
+    UI::VacbotPowerGauge* PowerGauge() const { return _vacbotPowerGauge.get(); }
+    Engine::Text* levelLabel() const { return _levelLabel.get(); }
+    UI::CurrencyCounter* moneyCounter() const { return _moneyCounter.get(); }
+    Engine::Transform* levelCompleteLabel() const { return _levelCompleteLabel.get(); }
 
 private:
-    Engine::Ref<Engine::Component> _powerGauge;
-    // Both belong to the same scene as the HUD and go with it.
-    GameModel* _model = nullptr;
-    Level* _level = nullptr;
+    void SetLevelLabel(int levelIndex);
+
+    Engine::Ref<Engine::Text> _levelLabel;
+    Engine::Ref<UI::CurrencyCounter> _moneyCounter;
+    Engine::Ref<UI::VacbotPowerGauge> _vacbotPowerGauge;
+    Engine::Ref<UI::RewardFactory> _rewardFactory;
+    Engine::Ref<Engine::Transform> _levelCompleteLabel;
+    float _levelCompleteDuration = 0.35f;
+
+    DD_FIELDS(GameUI)
 };
 
 }  // namespace Dustdash

@@ -15,6 +15,8 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(r.options.windowWidth, 720);
     EXPECT_EQ(r.options.windowHeight, 1280);
     EXPECT_EQ(r.options.report, "out.json");
+    EXPECT_FALSE(r.options.mute);
+    EXPECT_TRUE(ParseOptions({"--mute"}).options.mute);
     EXPECT_EQ(ParseOptions({}).error, "");
 }
 

@@ -124,6 +124,27 @@ TEST_P(AsyncLoads, CompleteAtTheNextFrame) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutThreads, AsyncLoads, ::testing::Bool());
 
+TEST_F(ResourcesTest, UntypedLoadsTakeTheKindOfTheFileFound) {
+    Write(root / "Prefabs" / "Box.json", R"({"name": "Box"})");
+    auto text = Resources::LoadAsync("Texts/Note");
+    auto json = Resources::LoadAsync("Prefabs/Box");  // JSON serves several kinds: text
+    Engine::LogCapture log;
+    auto missing = Resources::LoadAsync("Texts/Gone");
+    EXPECT_TRUE(missing.isDone());
+    EXPECT_FALSE(missing.asset());
+    EXPECT_TRUE(log.Contains("not found"));
+    Frames(1);
+    ASSERT_TRUE(text.isDone());
+    ASSERT_TRUE(text.asset());
+    EXPECT_EQ(text.asset().TypeName(), "TextAsset");
+    EXPECT_EQ(text.asset().As<TextAsset>()->text(), "inside");
+    EXPECT_EQ(text.asset().As<Engine::Prefab>(), nullptr);
+    EXPECT_EQ(json.asset().TypeName(), "TextAsset");
+    // The typed cache is shared: a typed request finds the same asset.
+    EXPECT_EQ(Resources::Load<TextAsset>("Texts/Note"), text.asset().As<TextAsset>());
+    EXPECT_EQ(Resources::SimpleTypeName(typeid(Engine::Prefab)), "Prefab");
+}
+
 TEST_F(ResourcesTest, AsyncLoadOfAMissingFileIsDoneWithNothing) {
     Engine::LogCapture log;
     auto request = Resources::LoadAsync<TextAsset>("Texts/Gone");

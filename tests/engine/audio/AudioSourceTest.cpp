@@ -1,5 +1,6 @@
 // Sound playback: the null device's timing, pausing, and playback on a real OpenAL device.
 #include <cstdlib>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -143,6 +144,15 @@ TEST_F(AudioSourceTest, TemplateFieldsSetTheSource) {
     EXPECT_NEAR(source->time(), 0.5f, 1e-4);
 }
 
+TEST_F(AudioSourceTest, GainsAboveOneAmplifyAndUnusableGainsAreSilence) {
+    AudioSource* source = MakeSource(false, 1.f);
+    for (const auto& [asked, kept] : {std::pair{2.5f, 2.5f}, {-1.f, 0.f}, {NAN, 0.f},
+                                      {INFINITY, 0.f}, {0.5f, 0.5f}}) {
+        source->SetVolume(asked);
+        EXPECT_EQ(source->volume(), kept) << asked;
+    }
+}
+
 // OpenAL Soft's own null backend mixes without a sound card, so the device path runs here.
 TEST_F(AudioSourceTest, PlaysOnAnOpenALDevice) {
     setenv("ALSOFT_DRIVERS", "null", 1);
@@ -150,11 +160,13 @@ TEST_F(AudioSourceTest, PlaysOnAnOpenALDevice) {
     options.headless = false;
     StartEngine(options);
     AudioSource* source = MakeSource(true, 1.5f);
-    source->SetVolume(0.5f);
+    source->SetVolume(2.f);  // amplified where the device allows
     source->Play();
     if (!Engine::AudioSystem::deviceOpen()) GTEST_SKIP() << "OpenAL Soft has no null backend here";
     EXPECT_NE(source->clip()->buffer(), 0u);
     EXPECT_TRUE(source->isPlaying());
+    EXPECT_GT(Engine::AudioSystem::gainLimit(), 1.f);
+    EXPECT_EQ(Engine::AudioSystem::playCounts().at(source->clip()->name()), 1);
     Frames(2);
     EXPECT_TRUE(source->isPlaying());
     source->Stop();

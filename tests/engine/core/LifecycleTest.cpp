@@ -173,6 +173,25 @@ TEST_F(Lifecycle, DestroyImmediateFreesAtOnce) {
     EXPECT_EQ(runtime->objectCount(), 0u);
 }
 
+// A component destroyed at once is freed then, and the end of the frame does not see it again,
+// whether or not other destroys were pending.
+TEST_F(Lifecycle, DestroyImmediateOfAComponentFreesItOnce) {
+    for (const bool otherPending : {false, true}) {
+        SCOPED_TRACE(otherPending);
+        GameObject* go = GameObject::Create("owner");
+        auto* other = go->AddComponent<Probe>("other");
+        auto* gone = go->AddComponent<Probe>("gone");
+        g_calls.clear();
+        if (otherPending) Object::Destroy(other);
+        Object::DestroyImmediate(gone);
+        EXPECT_EQ(g_calls.back(), "gone.OnDestroy");
+        Frames(2);
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "gone.OnDestroy"), 1);
+        EXPECT_EQ(go->GetComponent<Probe>(), otherPending ? nullptr : other);
+        Object::DestroyImmediate(go);
+    }
+}
+
 namespace {
 class SelfDestroyer : public Script {
 public:

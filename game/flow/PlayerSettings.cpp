@@ -1,0 +1,62 @@
+// Reading and writing the settings file: everything goes through the save layer, so the
+// file gets the same crash-safe write and the same keeping-aside of an unusable copy.
+#include "game/flow/PlayerSettings.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/flow/SaveDataUtil.h"
+
+namespace Dustdash::Data {
+
+std::unique_ptr<PlayerSettings> PlayerSettings::instance;
+
+PlayerSettings& PlayerSettings::Instance() {
+    if (!instance) {
+        instance = Load();
+        if (auto* runtime = Engine::Runtime::Get())
+            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { instance.reset(); });
+    }
+    return *instance;
+}
+
+void PlayerSettings::ForgetInstance() {
+    instance.reset();
+}
+
+std::unique_ptr<PlayerSettings> PlayerSettings::Load() {
+    if (auto saved = Util::SaveDataUtil::Load<PlayerSettings>(Path)) return saved;
+    return std::make_unique<PlayerSettings>();
+}
+
+bool PlayerSettings::Save(std::string* error) const {
+    return Util::SaveDataUtil::Save(Path, *this, error);
+}
+
+void PlayerSettings::SetMusic(bool on) {
+    music = on;
+    Changed();
+}
+
+void PlayerSettings::SetEffects(bool on) {
+    effects = on;
+    Changed();
+}
+
+void PlayerSettings::SetVibration(bool on) {
+    vibration = on;
+    Changed();
+}
+
+void PlayerSettings::Changed() {
+    std::string error;
+    if (!Save(&error)) Engine::Log::Error("Could not save the settings: " + error);
+    onChanged.OnNext(Engine::unit);
+}
+
+DD_RECORD(PlayerSettings) {
+    f.Field("music", &PlayerSettings::music);
+    f.Field("effects", &PlayerSettings::effects);
+    f.Field("vibration", &PlayerSettings::vibration);
+}
+
+}  // namespace Dustdash::Data

@@ -1,0 +1,100 @@
+// Which sound goes with which event of the game.
+#include "game/sound/GameSounds.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/reactive/Subscription.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/PlayerSettings.h"
+#include "game/flow/ServiceLocator.h"
+#include "game/objects/AdditionGate.h"
+#include "game/objects/Gate.h"
+#include "game/players/CollectorPlayer.h"
+#include "lib/sound/SoundManager.h"
+
+namespace Dustdash {
+
+using Bexlo::SoundManager;
+using Data::PlayerSettings;
+
+std::vector<std::string> GameSounds::ClipNames() const {
+    return {_music,      _batteryPickup,  _gatePlus,  _gateMinus,     _payment,
+            _enemySwallowed, _knockBack, _goalPickup, _levelComplete, _buttonPress};
+}
+
+void GameSounds::Start() {
+    _gameManager = Util::Pattern::ServiceLocator::Resolve<GameManager>();
+    // Loaded ahead, so that the first of each sound is not late.
+    if (SoundManager* sound = SoundManager::Instance()) sound->Preload(ClipNames(), false);
+    PlayerSettings::Instance()
+        .onChanged.Subscribe([this](const Engine::Unit&) { OnSettingsChanged(); })
+        .AddTo(*this);
+}
+
+void GameSounds::Update() {
+    // The game manager builds the level before its first frame; a new level is bound once.
+    Level* level = _gameManager ? _gameManager->CurrentLevel() : nullptr;
+    if (level && level != _level.get()) Bind(*level);
+}
+
+void GameSounds::Bind(Level& level) {
+    _level = &level;
+    level.onTouchStartSubject.Subscribe([this](const Engine::Vector2&) { OnFirstTouch(); })
+        .AddTo(*this);
+    // Every payment of every floor.
+    level.onRewardEarned.Subscribe([this](const CleanRewardData&) { PlayEffect(_payment); })
+        .AddTo(*this);
+    if (CollectorPlayer* collector = level.Collector())
+        collector->onBatteryCollected.Subscribe([this](Battery* const&) { PlayEffect(_batteryPickup); })
+            .AddTo(*this);
+    // The gates stand in the level from the start; they are looked up once.
+    std::vector<Gate*> gates;
+    level.gameObject()->GetComponentsInChildren(gates, true);
+    for (Gate* gate : gates) {
+        const std::string& clip = dynamic_cast<AdditionGate*>(gate) ? _gatePlus : _gateMinus;
+        gate->onPassed.Subscribe([this, &clip](const Engine::Unit&) { PlayEffect(clip); })
+            .AddTo(*this);
+    }
+}
+
+void GameSounds::OnFirstTouch() {
+    if (_touched) return;
+    _touched = true;
+    StartMusic();
+}
+
+void GameSounds::OnSettingsChanged() {
+    SoundManager* sound = SoundManager::Instance();
+    if (!sound) return;
+    if (!PlayerSettings::Instance().MusicOn())
+        sound->StopBgm();
+    else if (_touched)
+        StartMusic();
+}
+
+void GameSounds::StartMusic() {
+    SoundManager* sound = SoundManager::Instance();
+    if (sound && PlayerSettings::Instance().MusicOn()) sound->PlayBgm(_music);
+}
+
+void GameSounds::PlayEffect(const std::string& clip) {
+    SoundManager* sound = SoundManager::Instance();
+    if (sound && PlayerSettings::Instance().EffectsOn()) sound->PlaySe(clip);
+}
+
+DD_COMPONENT(GameSounds) {
+    f.Field("_music", &GameSounds::_music);
+    f.Field("_batteryPickup", &GameSounds::_batteryPickup);
+    f.Field("_gatePlus", &GameSounds::_gatePlus);
+    f.Field("_gateMinus", &GameSounds::_gateMinus);
+    f.Field("_payment", &GameSounds::_payment);
+    f.Field("_enemySwallowed", &GameSounds::_enemySwallowed);
+    f.Field("_knockBack", &GameSounds::_knockBack);
+    f.Field("_goalPickup", &GameSounds::_goalPickup);
+    f.Field("_levelComplete", &GameSounds::_levelComplete);
+    f.Field("_buttonPress", &GameSounds::_buttonPress);
+}
+
+}  // namespace Dustdash

@@ -1,0 +1,147 @@
+// The game's sounds in its own scene, on the null device: nothing before the first touch,
+// the music from it, an effect at each event, and the player's settings obeyed.
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "game/flow/PlayerSettings.h"
+#include "game/objects/AdditionGate.h"
+#include "game/objects/SubstractionGate.h"
+#include "game/sound/GameSounds.h"
+#include "game/states/GameSceneFixture.h"
+#include "lib/sound/SoundManager.h"
+
+using namespace Dustdash;
+using Bexlo::SoundManager;
+using Data::PlayerSettings;
+
+namespace {
+
+class GameSoundsTest : public Testing::GameSceneTest {
+protected:
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        PlayerSettings::ForgetInstance();
+    }
+    void TearDown() override {
+        Engine::InputScriptPlayer::Stop();
+        PlayerSettings::SetMutedForRun(false);
+        GameSceneTest::TearDown();
+        PlayerSettings::ForgetInstance();
+    }
+    static int Plays(const std::string& clip) {
+        const auto& counts = Engine::AudioSystem::playCounts();
+        auto it = counts.find(clip);
+        return it == counts.end() ? 0 : it->second;
+    }
+    void FirstTouch() {
+        Touch(Engine::PointerInput::Kind::Down, 270, 300);
+        Frames(1);
+        Touch(Engine::PointerInput::Kind::Up, 270, 300);
+        Frames(3);  // the clip loads, then starts
+    }
+    // One payment through the level's stream, as a money checker's would arrive.
+    void Pay() {
+        Level()->onRewardEarned.OnNext(CleanRewardData{Engine::Vector3{0.f}, 10});
+        Frames(3);
+    }
+};
+
+TEST_F(GameSoundsTest, TheMusicStartsWithTheFirstTouchAndPaymentsTick) {
+    ASSERT_NE(Boot(), nullptr);
+    Frames(30);
+    ASSERT_NE(SoundManager::Instance(), nullptr);
+    EXPECT_TRUE(Engine::AudioSystem::playCounts().empty());
+    FirstTouch();
+    EXPECT_EQ(Plays("Bgm"), 1);
+    EXPECT_TRUE(SoundManager::Instance()->BgmPlaying());
+    EXPECT_TRUE(SoundManager::Instance()->BgmLooping());
+    Pay();
+    Pay();
+    EXPECT_EQ(Plays("Payment"), 2);
+    // Further touches do not restart the music.
+    FirstTouch();
+    EXPECT_EQ(Plays("Bgm"), 1);
+}
+
+// The first level's run: press, steer a little, and the runner picks up batteries and goes
+// through gates on its own way to the vacbot.
+TEST_F(GameSoundsTest, ACollectorRunSoundsItsPickupsAndGates) {
+    Engine::Screen::SetSize(540, 960);
+    std::string error;
+    auto script = Engine::InputScript::Parse(R"([
+        {"t": 0.5, "touch": "down", "x": 270, "y": 300},
+        {"t": 0.7, "touch": "move", "x": 280, "y": 300},
+        {"t": 4.0, "touch": "up", "x": 280, "y": 300}])",
+                                             "run script", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_NE(Boot(), nullptr);
+    std::vector<AdditionGate*> plus;
+    std::vector<SubstractionGate*> minus;
+    Level()->gameObject()->GetComponentsInChildren(plus, true);
+    Level()->gameObject()->GetComponentsInChildren(minus, true);
+    Engine::InputScriptPlayer::Play(std::move(*script));
+    Frames(60 * 15);
+    int plusPassed = 0, minusPassed = 0;
+    for (auto* g : plus) plusPassed += g->hasActivated();
+    for (auto* g : minus) minusPassed += g->hasActivated();
+    ASSERT_GT(plusPassed + minusPassed, 0);
+    EXPECT_EQ(Plays("Bgm"), 1);
+    EXPECT_EQ(Plays("GatePlus"), plusPassed);
+    EXPECT_EQ(Plays("GateMinus"), minusPassed);
+    EXPECT_GT(Plays("Battery"), 0);
+}
+
+TEST_F(GameSoundsTest, TheSettingsSilenceMusicAndEffectsApart) {
+    ASSERT_NE(Boot(), nullptr);
+    Frames(2);
+    FirstTouch();
+    PlayerSettings::Instance().SetMusic(false);
+    Frames(40);  // the music fades out
+    EXPECT_FALSE(SoundManager::Instance()->BgmPlaying());
+    PlayerSettings::Instance().SetEffects(false);
+    Pay();
+    EXPECT_EQ(Plays("Payment"), 0);
+    PlayerSettings::Instance().SetEffects(true);
+    Pay();
+    EXPECT_EQ(Plays("Payment"), 1);
+    PlayerSettings::Instance().SetMusic(true);
+    Frames(3);
+    EXPECT_TRUE(SoundManager::Instance()->BgmPlaying());
+    EXPECT_EQ(Plays("Bgm"), 2);
+}
+
+TEST_F(GameSoundsTest, EveryClipOfTheGameIsASoundUnderTheManagersFolder) {
+    ASSERT_NE(Boot(), nullptr);
+    auto* sounds = runtime->FindObjectOfType<GameSounds>();
+    ASSERT_NE(sounds, nullptr);
+    const auto names = sounds->ClipNames();
+    EXPECT_EQ(names.size(), 10u);
+    Frames(3);  // preloaded at the start
+    for (const std::string& name : names) {
+        EXPECT_FALSE(SoundManager::Instance()->IsClipLoading(name)) << name;
+        auto clip = Engine::Resources::Load<Engine::AudioClip>("Sounds/" + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_GT(clip->length(), 0.04f) << name;
+        EXPECT_LT(clip->length(), name == names.front() ? 60.f : 2.f) << name;
+    }
+}
+
+TEST_F(GameSoundsTest, AMutedRunPlaysNothing) {
+    PlayerSettings::SetMutedForRun(true);
+    ASSERT_NE(Boot(), nullptr);
+    Frames(2);
+    FirstTouch();
+    Pay();
+    EXPECT_TRUE(Engine::AudioSystem::playCounts().empty());
+}
+
+}  // namespace
