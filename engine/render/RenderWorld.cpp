@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace Engine {
 
@@ -27,6 +28,24 @@ void RenderWorld::Remove(MeshRenderer* r) {
     list[static_cast<size_t>(slot)]->_worldSlot = slot;
     list.pop_back();
     r->_worldSlot = -1;
+}
+
+void RenderWorld::Add(ParticleSystem* p) {
+    if (p->_worldSlot >= 0) return;
+    p->_worldSlot = static_cast<int>(s().particleSystems.size());
+    s().particleSystems.push_back(p);
+}
+
+void RenderWorld::Remove(ParticleSystem* p) {
+    auto& list = s().particleSystems;
+    const int slot = p->_worldSlot;
+    if (slot < 0 || static_cast<size_t>(slot) >= list.size() ||
+        list[static_cast<size_t>(slot)] != p)
+        return;
+    list[static_cast<size_t>(slot)] = list.back();
+    list[static_cast<size_t>(slot)]->_worldSlot = slot;
+    list.pop_back();
+    p->_worldSlot = -1;
 }
 
 void RenderWorld::Add(Camera* c) {

@@ -10,6 +10,7 @@ namespace Engine {
 class Camera;
 class Light;
 class MeshRenderer;
+class ParticleSystem;
 
 class RenderWorld {
 public:
@@ -19,11 +20,14 @@ public:
     static void Remove(Camera* c);
     static void Add(Light* l);
     static void Remove(Light* l);
+    static void Add(ParticleSystem* p);
+    static void Remove(ParticleSystem* p);
     static void CamerasChanged() { s().camerasSorted = false; }
 
     static const std::vector<MeshRenderer*>& renderers() { return s().renderers; }
     static const std::vector<Camera*>& cameras();  // ascending depth
     static const std::vector<Light*>& lights() { return s().lights; }
+    static const std::vector<ParticleSystem*>& particleSystems() { return s().particleSystems; }
 
     // Visible renderers whose layer is in `cullingMask` and whose bounds meet `frustum`.
     // Appends to `out` (the caller reuses it, so nothing allocates once it has grown).
@@ -35,6 +39,7 @@ private:
         std::vector<MeshRenderer*> renderers;
         std::vector<Camera*> cameras;
         std::vector<Light*> lights;
+        std::vector<ParticleSystem*> particleSystems;
         bool camerasSorted = true;
     };
     static State& s() {

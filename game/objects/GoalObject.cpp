@@ -69,6 +69,7 @@ void GoalObject::OnTriggerEnter(Engine::Collider& other) {
     if (!vacbot) return;
     if (_canPickup) {
         if (Engine::Animator* animator = _goalAnimator.get()) animator->SetTrigger(pickup);
+        onPickedUp.OnNext(this);
     } else {
         vacbot->StopMovement();
     }

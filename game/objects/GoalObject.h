@@ -8,12 +8,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/Script.h"
 #include "engine/render/Animator.h"
+#include "engine/reactive/Subject.h"
 
 namespace Dustdash::Goal {
 
 class GoalObject : public Engine::Script {
 public:
     static constexpr int pickup = Engine::Animator::StringToHash("Pickup");
+
+    // The vacbot has reached it and it is paid: it is being swallowed.
+    Engine::Subject<GoalObject*> onPickedUp;
 
     int PowerValue() const { return _powerValue; }
     bool canPickup() const { return _canPickup; }

@@ -103,6 +103,7 @@ void VacbotPlayer::TrySuck(const Engine::Ray& ray) {
 
 void VacbotPlayer::OnEnemySucked(Enemy& enemy) {
     if (_model) _model->AddPower(enemy.Power());
+    onEnemySwallowed.OnNext(&enemy);
 }
 
 void VacbotPlayer::OnCollisionEnter(const Engine::Collision& collision) {
@@ -121,6 +122,7 @@ void VacbotPlayer::OnEnemyCollision(Enemy& enemy, const Engine::Collision& colli
     if (enemy.Power() <= Power()) return;  // the suction's to take
     if (_model) _model->TakeDamage(kEnemyDamage);
     _isCollisionResolved = false;
+    onKnockBack.OnNext(&enemy);
     std::shared_ptr<PlayerState> next = CurrentState();
     if (Power() <= 0) next = std::make_shared<State::GameOverPlayerState>(*this);
     SetState(std::make_shared<State::DamagePlayerState>(*this, collision, std::move(next)));

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/paint/Brush.h"
+#include "engine/reactive/Subject.h"
 #include "engine/reactive/Subscription.h"
 #include "game/flow/VacbotModel.h"
 #include "game/players/Player.h"
@@ -25,6 +26,11 @@ public:
     static inline const int dirtyFloorLayerMask =
         Util::GameUtil::ToLayerMask(Util::LayerEnum::DirtyFloor);
     static inline const int enemyLayerMask = Util::GameUtil::ToLayerMask(Util::LayerEnum::Enemy);
+
+    // Every enemy it sucks in, once its power has been added; and every stronger enemy it
+    // runs into, once the damage has been taken.
+    Engine::Subject<Enemy*> onEnemySwallowed;
+    Engine::Subject<Enemy*> onKnockBack;
 
     // Enters the idle state through the base, then takes the level's maximum power.
     void Init(Level& level) override;
