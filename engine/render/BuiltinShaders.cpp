@@ -185,10 +185,11 @@ out vec2 v_Uv;
 out vec4 v_Color;
 flat out float v_Shape;
 void main() {
-    float c = cos(a_RotShape.x), s = sin(a_RotShape.x);
-    vec2 k = vec2(c * a_Corner.x - s * a_Corner.y, s * a_Corner.x + c * a_Corner.y);
+    vec2 q = a_Corner;
     // Confetti is a strip that tumbles: its height swings with the rotation.
-    if (a_RotShape.y > 0.5) k.y *= 0.25 + 0.75 * abs(sin(a_RotShape.x * 1.7));
+    if (a_RotShape.y > 0.5) q.y *= 0.5 * (0.2 + 0.8 * abs(sin(a_RotShape.x * 1.7)));
+    float c = cos(a_RotShape.x), s = sin(a_RotShape.x);
+    vec2 k = vec2(c * q.x - s * q.y, s * q.x + c * q.y);
     vec3 p = a_PosSize.xyz + (u_CameraRight * k.x + u_CameraUp * k.y) * a_PosSize.w;
     gl_Position = u_MatrixVP * vec4(p, 1.0);
     v_Uv = a_Corner * 2.0;
@@ -212,7 +213,7 @@ void main() {
         float r = length(v_Uv);
         a = 1.0 - smoothstep(0.6, 1.0, r);
         if (a <= 0.0) discard;
-        o_Color = vec4(mix(vec3(1.0), v_Color.rgb, smoothstep(0.0, 0.5, r)), v_Color.a * a);
+        o_Color = vec4(mix(vec3(1.0), v_Color.rgb, smoothstep(0.0, 0.3, r)), v_Color.a * a);
         return;
     }
     o_Color = v_Color;

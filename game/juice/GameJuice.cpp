@@ -216,17 +216,18 @@ void GameJuice::Confetti() {
                                        {{0.3f, 0.7f, 1.f, 1.f}, {0.45f, 1.f, 0.5f, 1.f}},
                                        {{0.75f, 0.4f, 1.f, 1.f}, {1.f, 1.f, 1.f, 1.f}}};
     for (int side = -1; side <= 1; ++side) {
+        // Three fountains below the banner, the outer ones leaning inward.
         Engine::ParticleSystem::Burst burst;
-        burst.position = t->position() + t->forward() * 7.f + t->up() * 1.2f +
-                         t->right() * (2.2f * static_cast<float>(side));
-        burst.count = 45;
+        burst.position = t->position() + t->forward() * 8.f - t->up() * 1.5f +
+                         t->right() * (3.2f * static_cast<float>(side));
+        burst.count = 60;
         burst.color = colours[side + 1][0];
         burst.color2 = colours[side + 1][1];
-        burst.speed = 7.f;
-        burst.upward = 0.75f;
-        burst.size = 0.22f;
-        burst.lifetime = 2.2f;
-        burst.spread = 0.3f;
+        burst.speed = 10.f;
+        burst.upward = 0.8f;
+        burst.size = 0.16f;
+        burst.lifetime = 2.4f;
+        burst.spread = 0.4f;
         confetti->Emit(burst);
     }
 }

@@ -21,6 +21,7 @@
 #include "game/flow/WaitForInputGameState.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/Player.h"
+#include "lib/sound/SoundManager.h"
 
 namespace Dustdash {
 
@@ -135,8 +136,13 @@ void PlayerComforts::ToggleSetting(const std::string& name) {
 void PlayerComforts::RefreshToggles() {
     const PlayerSettings& s = PlayerSettings::Instance();
     auto show = [](Engine::Text* label, Engine::Image* sw, const char* name, bool on) {
-        if (label) label->SetText(std::string(name) + (on ? "  ON" : "  OFF"));
-        if (sw) sw->SetColor(on ? kOn : kOff);
+        if (label) label->SetText(name);
+        if (!sw) return;
+        sw->SetColor(on ? kOn : kOff);
+        // The knob sits right when on, left when off.
+        if (Engine::Transform* knob = sw->transform()->Find("Knob"))
+            if (auto* rect = knob->gameObject()->GetComponent<Engine::RectTransform>())
+                rect->SetAnchoredPosition({on ? 33.f : -33.f, 0.f});
     };
     show(_musicLabel.get(), _musicSwitch.get(), "MUSIC", s.music);
     show(_effectsLabel.get(), _effectsSwitch.get(), "EFFECTS", s.effects);
@@ -146,6 +152,8 @@ void PlayerComforts::RefreshToggles() {
 void ComfortButton::OnPointerClick(Engine::PointerEventData&) {
     PlayerComforts* comforts = _comforts.get();
     if (!comforts) return;
+    Bexlo::SoundManager* sound = Bexlo::SoundManager::Instance();
+    if (sound && PlayerSettings::Instance().EffectsOn()) sound->PlaySe(_clip);
     if (_action == "settings")
         comforts->SetSettingsOpen(!comforts->settingsOpen());
     else if (_action == "close")
@@ -172,6 +180,7 @@ DD_COMPONENT(PlayerComforts) {
 DD_COMPONENT(ComfortButton) {
     f.Field("_comforts", &ComfortButton::_comforts);
     f.Field("_action", &ComfortButton::_action);
+    f.Field("_clip", &ComfortButton::_clip);
 }
 
 }  // namespace Dustdash

@@ -5,13 +5,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/reactive/Subscription.h"
+#include "game/flow/CompleteGameState.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/PlayerSettings.h"
 #include "game/flow/ServiceLocator.h"
 #include "game/objects/AdditionGate.h"
 #include "game/objects/Gate.h"
+#include "game/objects/GoalObject.h"
 #include "game/players/CollectorPlayer.h"
+#include "game/players/VacbotPlayer.h"
 #include "lib/sound/SoundManager.h"
 
 namespace Dustdash {
@@ -31,6 +34,12 @@ void GameSounds::Start() {
     PlayerSettings::Instance()
         .onChanged.Subscribe([this](const Engine::Unit&) { OnSettingsChanged(); })
         .AddTo(*this);
+    if (GameManager* manager = _gameManager.get())
+        manager->onStateEntered
+            .Subscribe([this](Util::Pattern::IState<GameManager>* const& state) {
+                if (dynamic_cast<State::CompleteGameState*>(state)) PlayEffect(_levelComplete);
+            })
+            .AddTo(*this);
 }
 
 void GameSounds::Update() {
@@ -48,6 +57,17 @@ void GameSounds::Bind(Level& level) {
         .AddTo(*this);
     if (CollectorPlayer* collector = level.Collector())
         collector->onBatteryCollected.Subscribe([this](Battery* const&) { PlayEffect(_batteryPickup); })
+            .AddTo(*this);
+    if (VacbotPlayer* vacbot = level.Vacbot()) {
+        vacbot->onEnemySwallowed.Subscribe([this](Enemy* const&) { PlayEffect(_enemySwallowed); })
+            .AddTo(*this);
+        vacbot->onKnockBack.Subscribe([this](Enemy* const&) { PlayEffect(_knockBack); })
+            .AddTo(*this);
+    }
+    std::vector<Goal::GoalObject*> goals;
+    level.gameObject()->GetComponentsInChildren(goals, true);
+    for (Goal::GoalObject* goal : goals)
+        goal->onPickedUp.Subscribe([this](Goal::GoalObject* const&) { PlayEffect(_goalPickup); })
             .AddTo(*this);
     // The gates stand in the level from the start; they are looked up once.
     std::vector<Gate*> gates;
