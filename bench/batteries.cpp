@@ -1,13 +1,12 @@
 // A physics step of the first level with the runner carrying 60 batteries while it sweeps back
 // and forth through the first row of gates: every crossing has each carried battery report its
 // contact to the runner. Counts the heap allocations per step too; steady play makes none.
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
 #include "engine/assets/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -19,22 +18,6 @@
 #include "game/objects/Battery.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/VacbotPlayer.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -100,9 +83,9 @@ void BM_StepWithSixtyCarriedBatteries(benchmark::State& state) {
     game.runtime->RunFrames(1);
 
     forwarded = 0;
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = Bench::Allocations();
     for (auto _ : state) step();
-    const long allocations = g_allocations.load() - allocationsBefore;
+    const long allocations = Bench::Allocations() - allocationsBefore;
     const double steps = static_cast<double>(state.iterations());
     state.counters["carried"] = runner->batteryCount();
     state.counters["forwardedPerStep"] = static_cast<double>(forwarded) / steps;
@@ -138,9 +121,9 @@ void BM_FrameOfSixtyHops(benchmark::State& state) {
             launch();
             state.ResumeTiming();
         }
-        const long before = g_allocations.load();
+        const long before = Bench::Allocations();
         game.runtime->RunFrames(1);
-        allocations += g_allocations.load() - before;
+        allocations += Bench::Allocations() - before;
     }
     state.counters["inFlight"] = static_cast<double>(runner->batteryCount());
     state.counters["allocationsPerStep"] =

@@ -4,12 +4,10 @@
 // longest text) there are none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "engine/assets/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -21,22 +19,6 @@
 #include "game/ui/GameUI.h"
 #include "game/ui/RewardFactory.h"
 #include "game/ui/VacbotPowerGauge.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -87,10 +69,10 @@ void BM_HudFrame(benchmark::State& state) {
                     {Engine::Vector3{-2.f + 0.4f * i, 0.f, 6.f + (wave % 5)}, 10 + i});
             state.ResumeTiming();
         }
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = Bench::Allocations();
         model.AddMoney(1);
         runtime.Tick();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += Bench::Allocations() - before;
         ++frames;
     }
     state.counters["allocs/frame"] =

@@ -118,8 +118,8 @@ struct FieldInfo {
     // A rule the value must keep to be usable as given (a grid spacing that keeps every cell
     // at a finite place): a file that breaks it gets an error line naming the field and what
     // was expected; the file still loads, and the class falls back to the nearest usable value.
-    std::function<bool(const void* member)> usable;
-    std::string expected;
+    std::function<bool(const void* member)> usable{};
+    std::string expected{};
 };
 
 // A resource path and the asset loaded from it (through Resources). Empty when the field is
@@ -462,7 +462,9 @@ public:
     template <class M, class C>
     void Checked(std::string name, M C::*member, bool (*usable)(const M&), std::string expected) {
         Field(std::move(name), member);
-        fields.back().usable = [usable](const void* m) { return usable(*static_cast<const M*>(m)); };
+        fields.back().usable = [usable](const void* m) {
+            return usable(*static_cast<const M*>(m));
+        };
         fields.back().expected = std::move(expected);
     }
     // The base class's fields, in its order; call it first.

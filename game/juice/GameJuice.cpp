@@ -11,7 +11,6 @@
 #include "engine/reactive/Subscription.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
-#include "game/flow/CompleteGameState.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GoalGameState.h"
 #include "game/flow/Level.h"
@@ -24,6 +23,7 @@
 #include "game/objects/GoalObject.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/VacbotPlayer.h"
+#include "game/ui/GameUI.h"
 
 namespace Dustdash {
 
@@ -60,8 +60,14 @@ void GameJuice::Start() {
     if (GameManager* manager = _gameManager.get())
         manager->onStateEntered
             .Subscribe([this](Util::Pattern::IState<GameManager>* const& state) {
-                if (dynamic_cast<State::GoalGameState*>(state)) OnStateEntered("goal");
-                if (dynamic_cast<State::CompleteGameState*>(state)) OnStateEntered("complete");
+                if (dynamic_cast<State::GoalGameState*>(state)) OnGoalStarted();
+            })
+            .AddTo(*this);
+    if (GameUI* hud = Util::Pattern::ServiceLocator::Resolve<GameUI>())
+        hud->onBannerShown
+            .Subscribe([this](const Engine::Unit&) {
+                Confetti();
+                Buzz(Vibration::Type::Success);
             })
             .AddTo(*this);
 }
@@ -133,11 +139,13 @@ void GameJuice::Bind(Level& level) {
             })
             .AddTo(*this);
         vacbot->onKnockBack
-            .Subscribe([this, v](Enemy* const& enemy) {
-                if (!enemy || !v) return;
-                const Vector3 mid =
-                    (v->transform()->position() + enemy->transform()->position()) * 0.5f;
-                Sparks(mid + Vector3(0.f, 0.8f, 0.f), kHitA, kHitB, 20, 6.f, 0.34f);
+            .Subscribe([this, v](const Engine::Unit&) {
+                if (!v) return;
+                // Just ahead of the vacbot, where it ran into the enemy.
+                const Vector3 front = v->transform()->position() +
+                                      v->transform()->forward() * (0.5f * v->Width()) +
+                                      Vector3(0.f, 0.8f, 0.f);
+                Sparks(front, kHitA, kHitB, 20, 6.f, 0.34f);
                 Shake(0.28f, 0.3f);
                 Flash(kFlashHit, 0.25f);
                 Buzz(Vibration::Type::HeavyImpact);
@@ -162,7 +170,7 @@ void GameJuice::Bind(Level& level) {
     level.gameObject()->GetComponentsInChildren(goals, true);
     for (Goal::GoalObject* goal : goals)
         goal->onPickedUp
-            .Subscribe([this](Goal::GoalObject* const& pickup) {
+            .Subscribe([this, pickup = Engine::Ref<Goal::GoalObject>(goal)](const Engine::Unit&) {
                 if (!pickup) return;
                 Sparks(pickup->transform()->position() + Vector3(0.f, 0.8f, 0.f), kGoldA,
                        kSwallowA, 24, 5.f, 0.38f);
@@ -171,22 +179,18 @@ void GameJuice::Bind(Level& level) {
             .AddTo(*this);
 }
 
-void GameJuice::OnStateEntered(const char* state) {
+void GameJuice::OnGoalStarted() {
     Level* level = _level.get();
-    if (std::string_view(state) == "goal" && level) {
-        // The goal row wobbles as the vacbot lines up, the near pickups first.
-        std::vector<Goal::GoalObject*> goals;
-        level->gameObject()->GetComponentsInChildren(goals, true);
-        float delay = 0.f;
-        for (Goal::GoalObject* goal : goals) {
-            if (Engine::Transform* anim = goal->transform()->Find("Anim"))
-                if (Engine::Transform* scale = anim->Find("Scale"))
-                    Squash(scale->Find("Squash"), 0.3f, delay);
-            delay += 0.06f;
-        }
-    } else if (std::string_view(state) == "complete") {
-        Confetti();
-        Buzz(Vibration::Type::Success);
+    if (!level) return;
+    // The goal row wobbles as the vacbot lines up, the near pickups first.
+    std::vector<Goal::GoalObject*> goals;
+    level->gameObject()->GetComponentsInChildren(goals, true);
+    float delay = 0.f;
+    for (Goal::GoalObject* goal : goals) {
+        if (Engine::Transform* anim = goal->transform()->Find("Anim"))
+            if (Engine::Transform* scale = anim->Find("Scale"))
+                Squash(scale->Find("Squash"), 0.3f, delay);
+        delay += 0.06f;
     }
 }
 

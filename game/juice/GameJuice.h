@@ -53,7 +53,7 @@ private:
     };
 
     void Bind(Level& level);
-    void OnStateEntered(const char* state);
+    void OnGoalStarted();
     void Sparks(const Engine::Vector3& at, const Engine::Color& a, const Engine::Color& b,
                 int count, float speed, float size);
     void Buzz(Bexlo::Vibration::Type type);

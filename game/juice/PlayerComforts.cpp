@@ -21,7 +21,6 @@
 #include "game/flow/WaitForInputGameState.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/Player.h"
-#include "lib/sound/SoundManager.h"
 
 namespace Dustdash {
 
@@ -152,8 +151,6 @@ void PlayerComforts::RefreshToggles() {
 void ComfortButton::OnPointerClick(Engine::PointerEventData&) {
     PlayerComforts* comforts = _comforts.get();
     if (!comforts) return;
-    Bexlo::SoundManager* sound = Bexlo::SoundManager::Instance();
-    if (sound && PlayerSettings::Instance().EffectsOn()) sound->PlaySe(_clip);
     if (_action == "settings")
         comforts->SetSettingsOpen(!comforts->settingsOpen());
     else if (_action == "close")
@@ -180,7 +177,6 @@ DD_COMPONENT(PlayerComforts) {
 DD_COMPONENT(ComfortButton) {
     f.Field("_comforts", &ComfortButton::_comforts);
     f.Field("_action", &ComfortButton::_action);
-    f.Field("_clip", &ComfortButton::_clip);
 }
 
 }  // namespace Dustdash

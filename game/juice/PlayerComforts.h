@@ -76,7 +76,6 @@ public:
 private:
     Engine::Ref<PlayerComforts> _comforts;
     std::string _action = "settings";  // "settings", "close", "music", "effects", "vibration"
-    std::string _clip = "Button";       // the press's sound, under the sound manager's root
     DD_FIELDS(ComfortButton)
 };
 

@@ -82,8 +82,8 @@ void DirtyFloor::SetupCheckers() {
         for (int j = 0; j < _row; ++j) {
             MoneyChecker* cell = Engine::Instantiate(_checkerTemplate, transform());
             if (!cell) return;  // the template could not be built; the error is logged
-            cell->transform()->SetLocalPosition({s * (columns - 1.f) / 2.f - s * i, 0.f,
-                                                 s * (rows - 1.f) / 2.f - s * j});
+            cell->transform()->SetLocalPosition(
+                {s * (columns - 1.f) / 2.f - s * i, 0.f, s * (rows - 1.f) / 2.f - s * j});
             cell->Init(_rewardPerSlot);
             // Forwarded before it is counted: the last cell's payment goes out before the bonus.
             onRewardEarned.SubscribeTo(cell->onTriggered).AddTo(*this);
@@ -118,10 +118,10 @@ Engine::Routine DirtyFloor::GlintAnimation() {
         e += Engine::Time::fixedDeltaTime();
         // Up to white at a quarter second and back towards black by half a second.
         if (material)
-            material->SetColor(emissionColor,
-                               Util::EaseUtil::LerpWave(Engine::Color(0, 0, 0, 1),
-                                                        Engine::Color(1, 1, 1, 1), e * 2.f,
-                                                        Util::EaseWave::QuadOutInWave, 1.f, 0.f));
+            material->SetColor(
+                emissionColor,
+                Util::EaseUtil::LerpWave(Engine::Color(0, 0, 0, 1), Engine::Color(1, 1, 1, 1),
+                                         e * 2.f, Util::EaseWave::QuadOutInWave, 1.f, 0.f));
         if (e >= 0.5f) break;
         co_await Engine::NextFixedStep{};
     }

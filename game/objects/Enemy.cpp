@@ -42,8 +42,7 @@ void Enemy::UpdateLabelColor(int powerLevel) {
 void Enemy::SetupForSuction(Engine::Transform* suctionTransform,
                             std::function<void(Enemy&)> onComplete) {
     // Off the enemy layer first, so no later suction cast starts a second flight.
-    Util::GameUtil::SetLayerReccursively(transform(),
-                                         static_cast<int>(Util::LayerEnum::Default));
+    Util::GameUtil::SetLayerReccursively(transform(), static_cast<int>(Util::LayerEnum::Default));
     StartRoutine(SuckedAnim(suctionTransform, std::move(onComplete)));
 }
 

@@ -20,7 +20,8 @@ void GoalObject::Start() {
 }
 
 void GoalObject::SetLabel(int power) {
-    if (Engine::TextLabel* label = _powerRequirement.get()) label->SetText(fmt::format("{0}", power));
+    if (Engine::TextLabel* label = _powerRequirement.get())
+        label->SetText(fmt::format("{0}", power));
 }
 
 void GoalObject::Suction(int power) {
@@ -69,7 +70,7 @@ void GoalObject::OnTriggerEnter(Engine::Collider& other) {
     if (!vacbot) return;
     if (_canPickup) {
         if (Engine::Animator* animator = _goalAnimator.get()) animator->SetTrigger(pickup);
-        onPickedUp.OnNext(this);
+        onPickedUp.OnNext(Engine::unit);
     } else {
         vacbot->StopMovement();
     }

@@ -7,8 +7,9 @@
 #include "engine/render/TextLabel.h"
 #include "engine/core/Object.h"
 #include "engine/core/Script.h"
-#include "engine/render/Animator.h"
 #include "engine/reactive/Subject.h"
+#include "engine/reactive/Unit.h"
+#include "engine/render/Animator.h"
 
 namespace Dustdash::Goal {
 
@@ -16,8 +17,8 @@ class GoalObject : public Engine::Script {
 public:
     static constexpr int pickup = Engine::Animator::StringToHash("Pickup");
 
-    // The vacbot has reached it and it is paid: it is being swallowed.
-    Engine::Subject<GoalObject*> onPickedUp;
+    // The vacbot has swallowed this pickup.
+    Engine::Subject<Engine::Unit> onPickedUp;
 
     int PowerValue() const { return _powerValue; }
     bool canPickup() const { return _canPickup; }

@@ -64,8 +64,10 @@ void CollectorPlayer::HandleTrigger(Engine::Collider& other) {
 }
 
 void CollectorPlayer::Collect(Battery& other) {
-    const auto carried = [&other](const Engine::Ref<Battery>& b) { return b.get() == &other; };
-    if (std::any_of(_batteries.begin(), _batteries.end(), carried)) return;
+    // Compared as pointers: clang finds Ref == pointer ambiguous with its reversed form.
+    if (std::any_of(_batteries.begin(), _batteries.end(),
+                    [&other](const Engine::Ref<Battery>& b) { return b.get() == &other; }))
+        return;
     other.PickUp();
     other.transform()->SetParent(_batteryParent.get(), true);
     _batteries.emplace_back(&other);

@@ -69,8 +69,14 @@ void VacbotPlayer::UpdateDisplay(int power) {
 }
 
 void VacbotPlayer::FixedUpdate() {
+    // Both casts look for things only the physics step puts in place (floors, standing enemies),
+    // and a body's own moves reach the physics world at once: they need no sync of every moved
+    // transform first, which would scan every collider twice per step.
+    const bool autoSync = Engine::Physics::autoSyncTransforms();
+    Engine::Physics::SetAutoSyncTransforms(false);
     TryPaint(GeneratePainterRay());
     TrySuck(GenerateSuctionRay());
+    Engine::Physics::SetAutoSyncTransforms(autoSync);
 }
 
 Engine::Ray VacbotPlayer::GeneratePainterRay() const {
@@ -122,10 +128,10 @@ void VacbotPlayer::OnEnemyCollision(Enemy& enemy, const Engine::Collision& colli
     if (enemy.Power() <= Power()) return;  // the suction's to take
     if (_model) _model->TakeDamage(kEnemyDamage);
     _isCollisionResolved = false;
-    onKnockBack.OnNext(&enemy);
     std::shared_ptr<PlayerState> next = CurrentState();
     if (Power() <= 0) next = std::make_shared<State::GameOverPlayerState>(*this);
     SetState(std::make_shared<State::DamagePlayerState>(*this, collision, std::move(next)));
+    onKnockBack.OnNext(Engine::unit);
 }
 
 DD_COMPONENT(VacbotPlayer) {

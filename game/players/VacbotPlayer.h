@@ -8,7 +8,6 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/paint/Brush.h"
-#include "engine/reactive/Subject.h"
 #include "engine/reactive/Subscription.h"
 #include "game/flow/VacbotModel.h"
 #include "game/players/Player.h"
@@ -27,10 +26,10 @@ public:
         Util::GameUtil::ToLayerMask(Util::LayerEnum::DirtyFloor);
     static inline const int enemyLayerMask = Util::GameUtil::ToLayerMask(Util::LayerEnum::Enemy);
 
-    // Every enemy it sucks in, once its power has been added; and every stronger enemy it
-    // runs into, once the damage has been taken.
+    // An enemy sucked in (its power is already the vacbot's).
     Engine::Subject<Enemy*> onEnemySwallowed;
-    Engine::Subject<Enemy*> onKnockBack;
+    // A stronger enemy was hit: 10 power lost and a knock-back begun.
+    Engine::Subject<Engine::Unit> onKnockBack;
 
     // Enters the idle state through the base, then takes the level's maximum power.
     void Init(Level& level) override;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/reactive/Subscription.h"
-#include "game/flow/CompleteGameState.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/PlayerSettings.h"
@@ -15,6 +15,8 @@
 #include "game/objects/GoalObject.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/VacbotPlayer.h"
+#include "game/ui/ButtonPressAnimation.h"
+#include "game/ui/GameUI.h"
 #include "lib/sound/SoundManager.h"
 
 namespace Dustdash {
@@ -23,23 +25,25 @@ using Bexlo::SoundManager;
 using Data::PlayerSettings;
 
 std::vector<std::string> GameSounds::ClipNames() const {
-    return {_music,      _batteryPickup,  _gatePlus,  _gateMinus,     _payment,
-            _enemySwallowed, _knockBack, _goalPickup, _levelComplete, _buttonPress};
+    return {_music,          _batteryPickup, _gatePlus,   _gateMinus,     _payment,
+            _enemySwallowed, _knockBack,     _goalPickup, _levelComplete, _buttonPress};
 }
 
 void GameSounds::Start() {
     _gameManager = Util::Pattern::ServiceLocator::Resolve<GameManager>();
     // Loaded ahead, so that the first of each sound is not late.
     if (SoundManager* sound = SoundManager::Instance()) sound->Preload(ClipNames(), false);
+    if (GameUI* hud = Util::Pattern::ServiceLocator::Resolve<GameUI>())
+        hud->onBannerShown.Subscribe([this](const Engine::Unit&) { PlayEffect(_levelComplete); })
+            .AddTo(*this);
+    // The scene's buttons, those of hidden panels too.
+    for (Bexlo::UI::ButtonPressAnimation* button :
+         Engine::Runtime::Get()->FindObjectsOfType<Bexlo::UI::ButtonPressAnimation>(true))
+        button->onPressed.Subscribe([this](const Engine::Unit&) { PlayEffect(_buttonPress); })
+            .AddTo(*this);
     PlayerSettings::Instance()
         .onChanged.Subscribe([this](const Engine::Unit&) { OnSettingsChanged(); })
         .AddTo(*this);
-    if (GameManager* manager = _gameManager.get())
-        manager->onStateEntered
-            .Subscribe([this](Util::Pattern::IState<GameManager>* const& state) {
-                if (dynamic_cast<State::CompleteGameState*>(state)) PlayEffect(_levelComplete);
-            })
-            .AddTo(*this);
 }
 
 void GameSounds::Update() {
@@ -56,20 +60,16 @@ void GameSounds::Bind(Level& level) {
     level.onRewardEarned.Subscribe([this](const CleanRewardData&) { PlayEffect(_payment); })
         .AddTo(*this);
     if (CollectorPlayer* collector = level.Collector())
-        collector->onBatteryCollected.Subscribe([this](Battery* const&) { PlayEffect(_batteryPickup); })
+        collector->onBatteryCollected
+            .Subscribe([this](Battery* const&) { PlayEffect(_batteryPickup); })
             .AddTo(*this);
     if (VacbotPlayer* vacbot = level.Vacbot()) {
         vacbot->onEnemySwallowed.Subscribe([this](Enemy* const&) { PlayEffect(_enemySwallowed); })
             .AddTo(*this);
-        vacbot->onKnockBack.Subscribe([this](Enemy* const&) { PlayEffect(_knockBack); })
+        vacbot->onKnockBack.Subscribe([this](const Engine::Unit&) { PlayEffect(_knockBack); })
             .AddTo(*this);
     }
-    std::vector<Goal::GoalObject*> goals;
-    level.gameObject()->GetComponentsInChildren(goals, true);
-    for (Goal::GoalObject* goal : goals)
-        goal->onPickedUp.Subscribe([this](Goal::GoalObject* const&) { PlayEffect(_goalPickup); })
-            .AddTo(*this);
-    // The gates stand in the level from the start; they are looked up once.
+    // Gates and goal pickups stand in the level from the start; they are looked up once.
     std::vector<Gate*> gates;
     level.gameObject()->GetComponentsInChildren(gates, true);
     for (Gate* gate : gates) {
@@ -77,6 +77,11 @@ void GameSounds::Bind(Level& level) {
         gate->onPassed.Subscribe([this, &clip](const Engine::Unit&) { PlayEffect(clip); })
             .AddTo(*this);
     }
+    std::vector<Goal::GoalObject*> pickups;
+    level.gameObject()->GetComponentsInChildren(pickups, true);
+    for (Goal::GoalObject* pickup : pickups)
+        pickup->onPickedUp.Subscribe([this](const Engine::Unit&) { PlayEffect(_goalPickup); })
+            .AddTo(*this);
 }
 
 void GameSounds::OnFirstTouch() {

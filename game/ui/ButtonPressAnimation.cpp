@@ -26,6 +26,7 @@ void ButtonPressAnimation::OnEnable() {
 void ButtonPressAnimation::OnPointerDown(Engine::PointerEventData&) {
     KillTween();
     TweenRootY(_pressY, 0.05f, Engine::Easing::kDefault);
+    onPressed.OnNext(Engine::unit);
 }
 
 void ButtonPressAnimation::OnPointerExit(Engine::PointerEventData&) {

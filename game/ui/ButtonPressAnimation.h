@@ -5,6 +5,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Script.h"
+#include "engine/reactive/Subject.h"
+#include "engine/reactive/Unit.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerExitHandler.h"
@@ -21,6 +23,9 @@ class ButtonPressAnimation : public Engine::Script,
                              public Engine::IPointerExitHandler,
                              public Engine::IPointerUpHandler {
 public:
+    // The button has been pressed down.
+    Engine::Subject<Engine::Unit> onPressed;
+
     void OnPointerDown(Engine::PointerEventData& eventData) override;
     void OnPointerExit(Engine::PointerEventData& eventData) override;
     void OnPointerUp(Engine::PointerEventData& eventData) override;

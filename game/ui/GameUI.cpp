@@ -42,8 +42,14 @@ void GameUI::Initialize(GameModel& model, Level& level) {
     GameModel* owner = &model;
     level.onRewardEarned
         .Subscribe([this, owner](const CleanRewardData& reward) {
-            if (!_rewardFactory || !_moneyCounter) return;
-            _rewardFactory->SetRewardDisplay(reward, _moneyCounter->transform()->position(),
+            // A HUD without popups still pays.
+            if (!_rewardFactory) {
+                owner->AddMoney(reward.money);
+                return;
+            }
+            const Engine::Vector3 counter =
+                _moneyCounter ? _moneyCounter->transform()->position() : Engine::Vector3{0.f};
+            _rewardFactory->SetRewardDisplay(reward, counter,
                                              [owner](int money) { owner->AddMoney(money); });
         })
         .AddTo(*this);
@@ -54,6 +60,7 @@ void GameUI::SetLevelLabel(int levelIndex) {
 }
 
 Engine::Routine GameUI::LevelCompleteAnimation() {
+    onBannerShown.OnNext(Engine::unit);
     Engine::Ref<Engine::Transform> banner = _levelCompleteLabel;
     if (!banner) co_return;
     const float duration = _levelCompleteDuration;

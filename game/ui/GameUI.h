@@ -6,6 +6,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Script.h"
+#include "engine/reactive/Subject.h"
+#include "engine/reactive/Unit.h"
 // Complete, so that callers can treat the gauge as the component it is.
 #include "game/ui/VacbotPowerGauge.h"
 
@@ -28,6 +30,9 @@ public:
     // Shows the level, binds money, power and payments, hides the gauge and the banner. The
     // model and the level belong to the HUD's scene and go with it.
     void Initialize(GameModel& model, Level& level);
+    // The level-complete banner begins to pop in.
+    Engine::Subject<Engine::Unit> onBannerShown;
+
     // Pops the banner in on the physics clock, overshooting before it settles at scale 1.
     Engine::Routine LevelCompleteAnimation();
 

@@ -55,6 +55,8 @@ void RewardDisplay::Init(const CleanRewardData& rewardData) {
 Engine::Routine RewardDisplay::PlayRewardAnimation(Engine::Vector3 targetPosition,
                                                    std::function<void(int)> onComplete) {
     Engine::Ref<RewardDisplay> self(this);
+    // Its own payment, whatever happens to the popup on the way.
+    const int money = _reward.money;
     if (!_hasScreenPosition) transform()->SetPosition(targetPosition);
     const Engine::Vector3 start = transform()->position();
     float elapsed = 0.f;
@@ -65,7 +67,7 @@ Engine::Routine RewardDisplay::PlayRewardAnimation(Engine::Vector3 targetPositio
         transform()->SetPosition(Util::EaseUtil::Lerp(
             start, targetPosition, elapsed / kFlightDuration, Util::EaseType::Linear));
         if (elapsed >= kFlightDuration) {
-            if (onComplete) onComplete(_reward.money);
+            if (onComplete) onComplete(money);
             // The callback may have torn the scene down around the popup.
             if (self) gameObject()->SetActive(false);
             co_return;

@@ -93,9 +93,8 @@ std::optional<std::string> SoundManager::BgmName() const {
     return name ? std::optional<std::string>(*name) : std::nullopt;
 }
 
-void SoundManager::PlayBgm(const std::string& name, float volume, bool loop,
-                           float fadeOutDuration, float fadeInDuration, float overlapDuration,
-                           bool ignoreSame) {
+void SoundManager::PlayBgm(const std::string& name, float volume, bool loop, float fadeOutDuration,
+                           float fadeInDuration, float overlapDuration, bool ignoreSame) {
     if (Refused(bgmVolume, volume)) return;
     PlayBgmInternal(&name, volume, loop, fadeOutDuration, fadeInDuration, overlapDuration,
                     ignoreSame);
@@ -299,8 +298,7 @@ void SoundManager::Channel::RequestPlay(std::shared_ptr<Clip> clip, float baseVo
                         std::chrono::duration<double>(static_cast<double>(_clip->Length())));
 }
 
-void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier,
-                                         float silenceDb) {
+void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, float silenceDb) {
     if (paused) return;
     if (playRequested) TryPlay(deltaTime);
     if (!_playing) return;
@@ -365,8 +363,7 @@ void SoundManager::Channel::StopImmediately() {
 void SoundManager::Channel::Stop(float fadeDuration, float silenceDb) {
     // A fade of no time, or one that would not go down, stops at the next update.
     const float speed = fadeDuration > 0 ? (silenceDb - _baseVolume) / fadeDuration : 0.f;
-    fadeSpeed = speed < 0 && std::isfinite(speed) ? speed
-                                                  : -std::numeric_limits<float>::infinity();
+    fadeSpeed = speed < 0 && std::isfinite(speed) ? speed : -std::numeric_limits<float>::infinity();
 }
 
 void SoundManager::Channel::SetPitch(float pitch) {
@@ -422,7 +419,7 @@ SoundManager::ClipManager::ClipManager(const std::string& root, int size)
     : cacheSize(size), rootPath(root.empty() ? root : root + "/") {}
 
 std::shared_ptr<SoundManager::Clip> SoundManager::ClipManager::Load(const std::string& name,
-                                                                     bool useNativeAudio) {
+                                                                    bool useNativeAudio) {
     if (auto it = clips.find(name); it != clips.end()) {
         Clip& clip = *it->second;
         rankedClips.splice(rankedClips.begin(), rankedClips, clip.ListNode);

@@ -135,9 +135,7 @@ public:
 
     const std::string& Name() const { return _name; }
     // The load error, or null.
-    const std::runtime_error* Exception() const {
-        return _exception ? &*_exception : nullptr;
-    }
+    const std::runtime_error* Exception() const { return _exception ? &*_exception : nullptr; }
     const std::shared_ptr<Engine::AudioClip>& AudioClip() const { return _audioClip; }
     std::list<Clip*>::iterator ListNode;
 
@@ -202,9 +200,8 @@ public:
     Engine::AudioSource* Source() const { return source.get(); }
 
     void RequestPlay(std::shared_ptr<SoundManager::Clip> clip, float baseVolume,
-                     float volumeModifier, bool loop, float pitch, float delay,
-                     float fadeDuration, bool startWithPaused, float silenceDb,
-                     bool useNativeAudio);
+                     float volumeModifier, bool loop, float pitch, float delay, float fadeDuration,
+                     bool startWithPaused, float silenceDb, bool useNativeAudio);
     void ManualUpdate(float deltaTime, float volumeModifier, float silenceDb);
     void StopImmediately();
     void Stop(float fadeDuration, float silenceDb);

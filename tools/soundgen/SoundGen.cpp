@@ -151,22 +151,22 @@ Buffer Music() {
         int note;
         double length;
     };
-    const Note melody[] = {
-        {0, 72, 1},    {1, 74, 0.5}, {1.5, 76, 1.5}, {3, 79, 1},   {4, 74, 1},    {5, 71, 0.5},
-        {5.5, 74, 1},  {6.5, 79, 1.5}, {8, 76, 1},   {9, 72, 0.5}, {9.5, 76, 1},  {10.5, 81, 1.5},
-        {12, 77, 1},   {13, 76, 0.5}, {13.5, 74, 1}, {14.5, 72, 1.5}, {16, 72, 1}, {17, 74, 0.5},
-        {17.5, 76, 1.5}, {19, 79, 1}, {20, 81, 1},   {21, 79, 0.5}, {21.5, 76, 1}, {22.5, 74, 1.5},
-        {24, 76, 1},   {25, 77, 0.5}, {25.5, 79, 1}, {26.5, 84, 1.5}, {28, 81, 1}, {29, 79, 1},
-        {30, 76, 1},   {31, 74, 1}};
+    const Note melody[] = {{0, 72, 1},  {1, 74, 0.5},  {1.5, 76, 1.5},  {3, 79, 1},
+                           {4, 74, 1},  {5, 71, 0.5},  {5.5, 74, 1},    {6.5, 79, 1.5},
+                           {8, 76, 1},  {9, 72, 0.5},  {9.5, 76, 1},    {10.5, 81, 1.5},
+                           {12, 77, 1}, {13, 76, 0.5}, {13.5, 74, 1},   {14.5, 72, 1.5},
+                           {16, 72, 1}, {17, 74, 0.5}, {17.5, 76, 1.5}, {19, 79, 1},
+                           {20, 81, 1}, {21, 79, 0.5}, {21.5, 76, 1},   {22.5, 74, 1.5},
+                           {24, 76, 1}, {25, 77, 0.5}, {25.5, 79, 1},   {26.5, 84, 1.5},
+                           {28, 81, 1}, {29, 79, 1},   {30, 76, 1},     {31, 74, 1}};
     for (int bar = 0; bar < bars; ++bar) {
         const int c = bar % 4;
         const double t0 = bar * 4 * beat;
         // Bass: root on the beat, octave on the off-beat.
         for (int e = 0; e < 8; ++e) {
             const double f = Midi(roots[c] + (e % 2 ? 12 : 0));
-            Add(out, t0 + e * beat / 2, beat / 2, true, [f](double t) {
-                return 0.30 * Triangle(f * t) * Pluck(t, 0.005, 0.12);
-            });
+            Add(out, t0 + e * beat / 2, beat / 2, true,
+                [f](double t) { return 0.30 * Triangle(f * t) * Pluck(t, 0.005, 0.12); });
         }
         // Chords: a bright plucked arpeggio in sixteenths.
         for (int s = 0; s < 16; ++s) {
@@ -185,9 +185,8 @@ Buffer Music() {
                     return 0.55 * std::sin(2 * kPi * f * t) * Pluck(t, 0.001, 0.09);
                 });
             else
-                Add(out, at, 0.2, true, [&noise](double t) {
-                    return 0.22 * noise.Next() * Pluck(t, 0.001, 0.05);
-                });
+                Add(out, at, 0.2, true,
+                    [&noise](double t) { return 0.22 * noise.Next() * Pluck(t, 0.001, 0.05); });
         }
         for (int e = 0; e < 8; ++e)
             Add(out, t0 + e * beat / 2, 0.05, true, [&noise, e](double t) {
@@ -305,9 +304,8 @@ Buffer KnockBack() {
 Buffer Button() {
     // A soft, short pop.
     Buffer out = Silence(0.06);
-    Add(out, 0, 0.06, false, [](double t) {
-        return std::sin(2 * kPi * (900 - 5000 * t) * t) * Pluck(t, 0.001, 0.012);
-    });
+    Add(out, 0, 0.06, false,
+        [](double t) { return std::sin(2 * kPi * (900 - 5000 * t) * t) * Pluck(t, 0.001, 0.012); });
     Normalize(out, 0.5);
     return out;
 }
@@ -342,12 +340,18 @@ int main(int argc, char** argv) {
     const std::pair<const char*, std::function<Buffer()>> sounds[] = {
         {"Bgm", Music},
         {"Battery", BatteryPickup},
-        {"GatePlus", [] { return Arpeggio({72, 76, 79, 84}, 0.045, 0.16, 0.6); }},
+        {"GatePlus",
+         [] {
+             return Arpeggio({72, 76, 79, 84}, 0.045, 0.16, 0.6);
+         }},
         {"GateMinus", [] { return Glide(520, 180, 0.32, 0.14, 0.6, 0.5); }},
         {"Payment", Payment},
         {"Swallow", Swallow},
         {"KnockBack", KnockBack},
-        {"Goal", [] { return Arpeggio({84, 88, 91}, 0.035, 0.2, 0.55); }},
+        {"Goal",
+         [] {
+             return Arpeggio({84, 88, 91}, 0.035, 0.2, 0.55);
+         }},
         {"Complete", LevelComplete},
         {"Button", Button},
     };

@@ -146,8 +146,8 @@ TEST_F(AudioSourceTest, TemplateFieldsSetTheSource) {
 
 TEST_F(AudioSourceTest, GainsAboveOneAmplifyAndUnusableGainsAreSilence) {
     AudioSource* source = MakeSource(false, 1.f);
-    for (const auto& [asked, kept] : {std::pair{2.5f, 2.5f}, {-1.f, 0.f}, {NAN, 0.f},
-                                      {INFINITY, 0.f}, {0.5f, 0.5f}}) {
+    for (const auto& [asked, kept] :
+         {std::pair{2.5f, 2.5f}, {-1.f, 0.f}, {NAN, 0.f}, {INFINITY, 0.f}, {0.5f, 0.5f}}) {
         source->SetVolume(asked);
         EXPECT_EQ(source->volume(), kept) << asked;
     }

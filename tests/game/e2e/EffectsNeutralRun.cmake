@@ -1,5 +1,5 @@
-# The juice and the comforts never change the game: the first level's recorded run, played to
-# the level-complete banner and the next level's start, gives the same report with the effects
+# The juice and the comforts never change the game: a recorded play of the whole first level,
+# to the level-complete banner and the next level's start, gives the same report with the effects
 # and vibration switched off in the settings file as with everything on. Only the sounds heard
 # differ (the effects setting silences them), so that entry is left out of the comparison.
 #   cmake -DDUSTDASH=<exe> -DSCRIPT=<touch script> -DWORK=<folder> -P EffectsNeutralRun.cmake
@@ -10,7 +10,7 @@ file(WRITE "${WORK}/off/SaveData/UserData/settings.txt"
 
 foreach(run on off)
   execute_process(
-    COMMAND "${DUSTDASH}" --headless --fixed-dt 0.016666 --frames 2100
+    COMMAND "${DUSTDASH}" --headless --frames 2300
             --input-script "${SCRIPT}" --report "${WORK}/${run}.json" --data-dir "${WORK}/${run}"
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -9,6 +9,7 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "game/flow/BatteryTransferGameState.h"
 #include "game/flow/CollectorGameState.h"
+#include "game/flow/GameReport.h"
 #include "game/flow/InitializeGameState.h"
 #include "game/flow/StartGameState.h"
 #include "game/flow/VacbotGameState.h"
@@ -90,16 +91,16 @@ TEST_F(FirstLevelRunTest, TheRecordedRunGathersPassesTheLeftGatesAndChargesTheVa
     EXPECT_EQ(Collector()->batteryCount(), 24);
     EXPECT_EQ(Manager()->Model()->Vacbot().PowerLevel().Value(), 240);
 
-    const std::vector<const std::type_info*> order = {
-        &typeid(State::InitializeGameState),      &typeid(State::WaitForInputGameState),
-        &typeid(State::StartGameState),           &typeid(State::CollectorGameState),
-        &typeid(State::BatteryTransferGameState), &typeid(State::VacbotGameState)};
-    const auto& history = Manager()->StateHistory();
+    const std::vector<std::string> order = {"InitializeGameState",      "WaitForInputGameState",
+                                            "StartGameState",           "CollectorGameState",
+                                            "BatteryTransferGameState", "VacbotGameState"};
+    const auto history = GameReport::Build()["stateHistory"];
     ASSERT_EQ(history.size(), order.size());
-    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(*history[i].type, *order[i]) << i;
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(history[i]["state"], order[i]) << i;
     // The press starts the run in its own callback; the run lasts about ten seconds.
-    EXPECT_EQ(history[2].frame, history[3].frame);
-    EXPECT_NEAR(history[4].time - history[3].time, 40.0 / 4.0, 0.5);
+    EXPECT_EQ(history[2]["frame"], history[3]["frame"]);
+    EXPECT_NEAR(history[4]["time"].get<double>() - history[3]["time"].get<double>(), 40.0 / 4.0,
+                0.5);
 }
 
 }  // namespace

@@ -95,6 +95,13 @@ protected:
         Frames(1);
     }
 
+    // The game states of the run's report, in order.
+    static std::vector<std::string> StatesOf(const nlohmann::ordered_json& report) {
+        std::vector<std::string> states;
+        for (const auto& entry : report["stateHistory"]) states.push_back(entry["state"]);
+        return states;
+    }
+
     void LiftFinger() {
         if (_down) Touch(Kind::Up, _fingerX, 300.f);
         _down = false;
@@ -133,7 +140,8 @@ TEST_F(FirstLevelTest, TheWholeLevelPlaysIntoTheNextOne) {
 
     // What the level pays, and how the vacbot's power moves.
     std::vector<int> payments;
-    Level()->onRewardEarned.Subscribe([&](const CleanRewardData& r) { payments.push_back(r.money); });
+    Level()->onRewardEarned.Subscribe(
+        [&](const CleanRewardData& r) { payments.push_back(r.money); });
     std::vector<int> gains, losses;
     int power = startPower;
     model->Vacbot().PowerLevel().Subscribe([&](const int& p) {
@@ -148,8 +156,8 @@ TEST_F(FirstLevelTest, TheWholeLevelPlaysIntoTheNextOne) {
     const std::vector<Waypoint> path = {{47.5f, 3.6f},  {50.5f, -3.6f}, {54.5f, 3.6f},
                                         {57.5f, -3.6f}, {59.f, 2.f},    {61.5f, 2.f},
                                         {63.f, -2.5f},  {67.f, -2.5f}};
-    const std::vector<Waypoint> after = {{68.f, 1.f},  {70.f, 0.f},   {72.5f, 0.f}, {75.f, -3.f},
-                                         {79.f, -3.f}, {82.f, -2.f},  {90.f, -2.f}, {93.f, 0.f}};
+    const std::vector<Waypoint> after = {{68.f, 1.f},  {70.f, 0.f},  {72.5f, 0.f}, {75.f, -3.f},
+                                         {79.f, -3.f}, {82.f, -2.f}, {90.f, -2.f}, {93.f, 0.f}};
     bool knockedBack = false, movedOn = false;
     int damageStates = 0;
     std::shared_ptr<Player::PlayerState> seen;
@@ -200,17 +208,26 @@ TEST_F(FirstLevelTest, TheWholeLevelPlaysIntoTheNextOne) {
     EXPECT_TRUE(GameStateIs<State::WaitForInputGameState>());
 
     const auto report = GameReport::Build();
-    std::vector<std::string> states;
-    for (const auto& entry : report["stateHistory"]) states.push_back(entry["state"]);
     const std::vector<std::string> expected = {
-        "InitializeGameState", "WaitForInputGameState", "StartGameState",
-        "CollectorGameState",  "BatteryTransferGameState", "VacbotGameState",
-        "GoalGameState",       "CompleteGameState",     "InitializeGameState",
-        "WaitForInputGameState"};
-    EXPECT_EQ(states, expected);
+        "InitializeGameState",      "WaitForInputGameState", "StartGameState", "CollectorGameState",
+        "BatteryTransferGameState", "VacbotGameState",       "GoalGameState",  "CompleteGameState",
+        "InitializeGameState",      "WaitForInputGameState"};
+    EXPECT_EQ(StatesOf(report), expected);
     EXPECT_EQ(report["moneyEarned"], earned);
     EXPECT_EQ(report["cellsPaid"], cellPayments);
     EXPECT_EQ(report["saved"]["money"], earned);
+
+    // Heard on the way: the music from the first touch (the next level has not been touched
+    // yet), and an effect at each event.
+    const auto& sounds = report["sounds"];
+    EXPECT_EQ(sounds.value("Bgm", 0), 1);
+    EXPECT_GT(sounds.value("Battery", 0), 0);
+    EXPECT_GT(sounds.value("GatePlus", 0) + sounds.value("GateMinus", 0), 0);
+    EXPECT_EQ(sounds.value("Payment", 0), static_cast<int>(payments.size()));
+    EXPECT_EQ(sounds.value("Swallow", 0), static_cast<int>(gains.size()));
+    EXPECT_EQ(sounds.value("KnockBack", 0), 1);
+    EXPECT_GT(sounds.value("Goal", 0), 0);
+    EXPECT_EQ(sounds.value("Complete", 0), 1);
 }
 
 // The collector keeps to the left edge, past most of the batteries: the vacbot starts with
@@ -250,9 +267,7 @@ TEST_F(FirstLevelTest, AGameOverInTheVacbotPhaseReloadsTheSameLevel) {
     Frames(2);
     ASSERT_NE(Manager(), nullptr);
     EXPECT_EQ(Manager()->Model()->levelIndex, 0);
-    const auto report = GameReport::Build();
-    std::vector<std::string> states;
-    for (const auto& entry : report["stateHistory"]) states.push_back(entry["state"]);
+    const auto states = StatesOf(GameReport::Build());
     ASSERT_GE(states.size(), 8u);
     EXPECT_EQ(states[5], "VacbotGameState");
     EXPECT_EQ(states[6], "InitializeGameState");  // no goal, no completion

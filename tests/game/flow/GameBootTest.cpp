@@ -104,9 +104,8 @@ TEST_F(GameBootTest, SceneFillsTheRegistryAndLoadsTheFirstLevelUnderTheManager) 
     ASSERT_NE(level->Vacbot(), nullptr);
     EXPECT_EQ(level->Collector()->level(), level);
     EXPECT_EQ(level->Vacbot()->MaxPower(), 500);
-    const float width = level->Vacbot()->Width();
-    manager->Model()->Vacbot().AddPower(30);
-    EXPECT_GT(level->Vacbot()->Width(), width);  // the vacbot follows the model's power
+    manager->Model()->Vacbot().AddPower(250);
+    EXPECT_FLOAT_EQ(level->Vacbot()->Width(), 2.25f);  // its size follows the power
     EXPECT_EQ(level->ActivePlayer(), nullptr);
     EXPECT_FALSE(fs::exists(SaveFile()));  // nothing is written until a level is completed
 }
@@ -202,7 +201,7 @@ TEST_F(GameBootTest, LevelChoosesItsActivePlayerAndPassesOnFloorRewards) {
     level->onRewardEarned.Subscribe([&](const CleanRewardData& r) { rewards.push_back(r); });
     auto* floor = level->GetComponentInChildren<DirtyFloor>();
     ASSERT_NE(floor, nullptr);
-    EXPECT_FALSE(floor->checkers().empty());  // initialised: its grid is built
+    EXPECT_FALSE(floor->checkers().empty());  // Init laid its grid
     floor->onRewardEarned.OnNext({Engine::Vector3{1, 0, 2}, 10});
     floor->onRewardEarned.OnNext({Engine::Vector3{3, 0, 2}, 20});
     ASSERT_EQ(rewards.size(), 2u);

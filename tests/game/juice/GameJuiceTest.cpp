@@ -82,9 +82,7 @@ TEST_F(GameJuiceTest, AKnockBackFlashesBuzzesAndSoundsAsTheSettingsAllow) {
     ASSERT_NE(Boot(), nullptr);
     Frames(2);
     VacbotPlayer* vacbot = Level()->Vacbot();
-    Enemy* enemy = AnyEnemy();
     ASSERT_NE(vacbot, nullptr);
-    ASSERT_NE(enemy, nullptr);
     int heard = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "effects " << c.effects << " vibration " << c.vibration);
@@ -93,7 +91,7 @@ TEST_F(GameJuiceTest, AKnockBackFlashesBuzzesAndSoundsAsTheSettingsAllow) {
         Haptics::ClearHistory();
         Frames(30);  // the last flash has faded
         EXPECT_FLOAT_EQ(FlashAlpha(), 0.f);
-        vacbot->onKnockBack.OnNext(enemy);
+        vacbot->onKnockBack.OnNext(Engine::unit);
         Frames(2);
         EXPECT_EQ(FlashAlpha() > 0.1f, c.effects);
         EXPECT_EQ(Pulses(HapticType::HeavyImpact), c.vibration ? 1 : 0);
@@ -110,7 +108,7 @@ TEST_F(GameJuiceTest, SwallowsGoalPickupsAndTheBannerEachGiveTheirPulseAndSound)
     Level()->gameObject()->GetComponentsInChildren(goals, true);
     ASSERT_FALSE(goals.empty());
     vacbot->onEnemySwallowed.OnNext(AnyEnemy());
-    goals.front()->onPickedUp.OnNext(goals.front());
+    goals.front()->onPickedUp.OnNext(Engine::unit);
     Frames(3);
     EXPECT_EQ(Pulses(HapticType::MediumImpact), 1);
     EXPECT_EQ(Pulses(HapticType::LightImpact), 1);

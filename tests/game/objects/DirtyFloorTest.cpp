@@ -175,9 +175,9 @@ TEST_F(Floor, TheLastCellPaysFirstThenTheGlintThenTenTicksOfFifty) {
         Frames(1);
         brightest = std::max(brightest, material->GetColor("_EmissionColor").r);
     }
-    EXPECT_NEAR(brightest, 1.f, 0.01f);  // white at a quarter second
+    EXPECT_NEAR(brightest, 1.f, 0.01f);                        // white at a quarter second
     EXPECT_LT(material->GetColor("_EmissionColor").r, 0.05f);  // dark again by half a second
-    EXPECT_EQ(payments.size(), 1u);  // no bonus during the glint
+    EXPECT_EQ(payments.size(), 1u);                            // no bonus during the glint
     Frames(40);
     ASSERT_EQ(payments.size(), 11u);
     const float glintEnd = times[0] + 0.5f;

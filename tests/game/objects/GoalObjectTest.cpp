@@ -50,13 +50,13 @@ TEST_P(GoalLabel, HalvesRoundToTheEvenNeighbour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoalLabel,
-                         ::testing::Values(LabelCase{5, 0.5f, "2"},     // 2.5
-                                           LabelCase{7, 0.5f, "4"},     // 3.5
-                                           LabelCase{10, 0.25f, "8"},   // 7.5
-                                           LabelCase{12, 0.125f, "10"}, // 10.5
-                                           LabelCase{10, 0.31f, "7"},   // 6.9
-                                           LabelCase{10, -1.f, "10"},   // before the start
-                                           LabelCase{10, 2.f, "0"}));   // past the end
+                         ::testing::Values(LabelCase{5, 0.5f, "2"},      // 2.5
+                                           LabelCase{7, 0.5f, "4"},      // 3.5
+                                           LabelCase{10, 0.25f, "8"},    // 7.5
+                                           LabelCase{12, 0.125f, "10"},  // 10.5
+                                           LabelCase{10, 0.31f, "7"},    // 6.9
+                                           LabelCase{10, -1.f, "10"},    // before the start
+                                           LabelCase{10, 2.f, "0"}));    // past the end
 
 struct SuctionCase {
     const char* name;

@@ -24,7 +24,8 @@ protected:
         model = std::make_unique<Dustdash::VacbotModel>(power);
         auto* vacbot = MakePlayer<Dustdash::VacbotPlayer>("Vacbot", position);
         auto* box = vacbot->gameObject()->AddComponent<Engine::BoxCollider>();
-        Engine::GameObject* scale = Engine::GameObject::Create("Scale", vacbot->RotationTransform());
+        Engine::GameObject* scale =
+            Engine::GameObject::Create("Scale", vacbot->RotationTransform());
         vacbot->gameObject()->SetLayer(static_cast<int>(Dustdash::Util::LayerEnum::Player));
         vacbot->SetCollider(box);
         vacbot->SetScaleTransform(scale->transform());

@@ -49,14 +49,14 @@ TEST_P(VacbotSizes, BodyColliderAndBrushFollowThePower) {
     EXPECT_FLOAT_EQ(vacbot->Width(), c.scale);  // base width 1
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VacbotSizes,
-    ::testing::Values(SizeCase{"NoPower", 500, 0, 1.5f, 0.08f},
-                      SizeCase{"HalfPower", 500, 250, 2.25f, 0.12f},
-                      SizeCase{"FullPower", 500, 500, 3.f, 0.16f},
-                      SizeCase{"AboveFullPowerIsCapped", 500, 900, 3.f, 0.16f},
-                      SizeCase{"ZeroMaxPowerKeepsBaseSizes", 0, 300, 1.5f, 0.08f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, VacbotSizes,
+                         ::testing::Values(SizeCase{"NoPower", 500, 0, 1.5f, 0.08f},
+                                           SizeCase{"HalfPower", 500, 250, 2.25f, 0.12f},
+                                           SizeCase{"FullPower", 500, 500, 3.f, 0.16f},
+                                           SizeCase{"AboveFullPowerIsCapped", 500, 900, 3.f, 0.16f},
+                                           SizeCase{"ZeroMaxPowerKeepsBaseSizes", 0, 300, 1.5f,
+                                                    0.08f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ReachCase {
     const char* name;

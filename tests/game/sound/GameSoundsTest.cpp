@@ -12,10 +12,13 @@
 #include "engine/core/Screen.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
+#include "engine/ui/PointerEventData.h"
+#include "game/flow/GameScenes.h"
 #include "game/flow/PlayerSettings.h"
 #include "game/objects/AdditionGate.h"
 #include "game/objects/SubstractionGate.h"
 #include "game/sound/GameSounds.h"
+#include "game/ui/ButtonPressAnimation.h"
 #include "game/states/GameSceneFixture.h"
 #include "lib/sound/SoundManager.h"
 
@@ -98,6 +101,19 @@ TEST_F(GameSoundsTest, ACollectorRunSoundsItsPickupsAndGates) {
     EXPECT_EQ(Plays("GatePlus"), plusPassed);
     EXPECT_EQ(Plays("GateMinus"), minusPassed);
     EXPECT_GT(Plays("Battery"), 0);
+}
+
+TEST_F(GameSoundsTest, AButtonOfTheSceneClicksWhenPressed) {
+    ASSERT_TRUE(GameScenes::LoadFirst());
+    // A button of the scene, in place before the first frame as the scene's own would be.
+    auto* button =
+        Engine::GameObject::Create("Button")->AddComponent<Bexlo::UI::ButtonPressAnimation>();
+    Frames(3);
+    Engine::PointerEventData event;
+    button->OnPointerDown(event);
+    button->OnPointerUp(event);
+    Frames(1);
+    EXPECT_EQ(Plays("Button"), 1);
 }
 
 TEST_F(GameSoundsTest, TheSettingsSilenceMusicAndEffectsApart) {

@@ -25,9 +25,10 @@ protected:
         ASSERT_NE(Collector(), nullptr);
         Collector()->AddBatteries(carried - Collector()->batteryCount());
         ASSERT_EQ(Collector()->batteryCount(), carried);
-        gauge = Engine::GameObject::Create("PowerGauge")->AddComponent<Engine::Script>();
-        gauge->gameObject()->SetActive(false);
-        manager->UI()->SetPowerGauge(gauge);
+        // The HUD's own gauge, hidden since the level was set up.
+        gauge = manager->UI()->PowerGauge();
+        ASSERT_NE(gauge, nullptr);
+        ASSERT_FALSE(gauge->gameObject()->activeSelf());
         manager->Model()->Vacbot().PowerLevel().Subscribe(
             [this](const int& power) { powers.push_back(power); });
         manager->SetState(std::make_shared<BatteryTransferGameState>(*manager));

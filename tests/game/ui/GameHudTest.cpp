@@ -86,9 +86,8 @@ TEST_F(GameHudTest, TheGaugeIsHiddenUntilShownThenFollowsTheVacbotInWatts) {
     EXPECT_EQ(gauge->followTransform(), Level()->Vacbot()->transform());
 
     EXPECT_EQ(GameReport::Build()["hud"],
-              nlohmann::ordered_json({{"levelLabel", "LEVEL 1"},
-                                      {"moneyCounter", "0"},
-                                      {"powerGauge", nullptr}}));
+              nlohmann::ordered_json(
+                  {{"levelLabel", "LEVEL 1"}, {"moneyCounter", "0"}, {"powerGauge", nullptr}}));
 
     Manager()->Model()->Vacbot().AddPower(120);
     gauge->gameObject()->SetActive(true);  // as the battery transfer does

@@ -28,7 +28,8 @@ TEST_F(ClipCacheTest, NamesAreLoadedUnderTheRootPath) {
     WriteWav("Beep", 0.1f);
     WriteWav("Sounds/Beep", 0.2f);
     for (const auto& [root, path, length] :
-         {std::tuple{std::string(), "Beep", 0.1f}, std::tuple{std::string("Sounds"), "Sounds/Beep", 0.2f}}) {
+         {std::tuple{std::string(), "Beep", 0.1f},
+          std::tuple{std::string("Sounds"), "Sounds/Beep", 0.2f}}) {
         Cache cache(root, 32);
         auto clip = cache.Load("Beep", false);
         EXPECT_TRUE(cache.IsLoading("Beep"));
@@ -133,7 +134,8 @@ TEST_P(BrokenClips, FailWithTheirMessageOnceAndLoadAgainAfterEviction) {
 std::string TruncatedWav() {
     // A header that promises a second of samples, and a few bytes of them.
     std::string b = "RIFF\x24\x3e\x00\x00WAVEfmt ";
-    b += std::string("\x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00", 20);
+    b += std::string(
+        "\x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00", 20);
     b += std::string("data\x00\x3e\x00\x00", 8);
     b += "abc";
     return b;
@@ -141,15 +143,15 @@ std::string TruncatedWav() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenClips,
-    ::testing::Values(
-        Broken{"Missing", "", "", "can't load asset name=Bad"},
-        Broken{"Empty", "Bad.wav", "", "can't load asset name=Bad"},
-        Broken{"Truncated", "Bad.wav", TruncatedWav(), "can't load asset name=Bad"},
-        Broken{"NotAudio", "Bad.ogg", "these are not the samples you are looking for",
-               "can't load asset name=Bad"},
-        Broken{"Text", "Bad.txt", "a note", "the asset is not AudioClip type=TextAsset"},
-        Broken{"Json", "Bad.json", "{\"name\": \"Box\"}",
-               "the asset is not AudioClip type=TextAsset"}),
+    ::testing::Values(Broken{"Missing", "", "", "can't load asset name=Bad"},
+                      Broken{"Empty", "Bad.wav", "", "can't load asset name=Bad"},
+                      Broken{"Truncated", "Bad.wav", TruncatedWav(), "can't load asset name=Bad"},
+                      Broken{"NotAudio", "Bad.ogg", "these are not the samples you are looking for",
+                             "can't load asset name=Bad"},
+                      Broken{"Text", "Bad.txt", "a note",
+                             "the asset is not AudioClip type=TextAsset"},
+                      Broken{"Json", "Bad.json", "{\"name\": \"Box\"}",
+                             "the asset is not AudioClip type=TextAsset"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "tests/lib/sound/SoundFixture.h"
 
@@ -249,6 +250,16 @@ TEST_F(SoundManagerTest, AFadeInStopsAtTheRequestsVolume) {
     m.ManualUpdate(1.f);
     EXPECT_FLOAT_EQ(Peer::FadedVolume(channel), -10.f);
     EXPECT_NEAR(BgmSource(m, 0).volume(), Peer::FromDecibel(-10), 1e-6);
+}
+
+TEST_F(SoundManagerTest, ItUpdatesItselfOnUnscaledTime) {
+    SoundManager& m = Ready();
+    Engine::Time::SetTimeScale(0);  // the game stands still; its sounds do not
+    const int channel = m.PlaySe("A", 0, false, true, 1, 0.1f);
+    EXPECT_FALSE(Peer::Se(m, channel).Playing());
+    Frames(10);
+    EXPECT_TRUE(Peer::Se(m, channel).Playing());
+    Engine::Time::SetTimeScale(1);
 }
 
 TEST_F(SoundManagerTest, AClipThatFailsLeavesTheChannelIdleAndTheGamePlaysOn) {
