@@ -103,11 +103,12 @@ protected:
         cam->SetClearColor(Color(0.f, 0.f, 0.f, 1.f));
         return cam;
     }
-    Color Centre() {
+    // The frame's colour `dx` pixels right of the centre.
+    Color Centre(int dx = 0) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         EXPECT_TRUE(window.ReadPixels(rgba, w, h));
-        const uint8_t* p = &rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+        const uint8_t* p = &rgba[(static_cast<size_t>(h / 2) * w + w / 2 + dx) * 4];
         return Color(p[0], p[1], p[2], 255) / 255.f;
     }
 };
@@ -130,9 +131,11 @@ TEST_F(ParticleRenderTest, LiveParticlesOfEverySystemAreDrawnInOneCallWithinTheC
     const RenderStats& stats = GLRenderer::instance()->stats();
     EXPECT_EQ(stats.particles, 17);
     EXPECT_EQ(stats.drawCalls, idleCalls + 1);
-    const Color c = Centre();
-    EXPECT_GT(c.r, 0.5f) << "a red spark at the centre";
-    EXPECT_LT(c.g, 0.4f);
+    // A spark is white-hot in the middle and its own colour around it.
+    EXPECT_GT(Centre().r, 0.8f);
+    const Color rim = Centre(12);
+    EXPECT_GT(rim.r, 0.5f) << "a red spark at the centre";
+    EXPECT_LT(rim.g, rim.r * 0.6f);
 
     red->gameObject()->SetLayer(8);
     cam->SetCullingMask(~(1 << 8));

@@ -100,7 +100,7 @@ TEST_F(GameJuiceTest, AKnockBackFlashesBuzzesAndSoundsAsTheSettingsAllow) {
     }
 }
 
-TEST_F(GameJuiceTest, SwallowsGoalPickupsAndTheBannerEachGiveTheirPulseAndSound) {
+TEST_F(GameJuiceTest, SwallowedEnemiesAndGoalPickupsEachGiveTheirPulseAndSound) {
     ASSERT_NE(Boot(), nullptr);
     Frames(2);
     VacbotPlayer* vacbot = Level()->Vacbot();
