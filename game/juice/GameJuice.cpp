@@ -222,13 +222,13 @@ void GameJuice::Confetti() {
     for (int side = -1; side <= 1; ++side) {
         // Three fountains below the banner, the outer ones leaning inward.
         Engine::ParticleSystem::Burst burst;
-        burst.position = t->position() + t->forward() * 8.f - t->up() * 1.5f +
-                         t->right() * (3.2f * static_cast<float>(side));
+        burst.position = t->position() + t->forward() * 8.f - t->up() * 2.f +
+                         t->right() * (1.7f * static_cast<float>(side));
         burst.count = 60;
         burst.color = colours[side + 1][0];
         burst.color2 = colours[side + 1][1];
-        burst.speed = 10.f;
-        burst.upward = 0.8f;
+        burst.speed = 11.f;
+        burst.upward = 0.7f;
         burst.size = 0.16f;
         burst.lifetime = 2.4f;
         burst.spread = 0.4f;
