@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include <cxxopts.hpp>
 
@@ -81,6 +82,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } catch (const std::exception& e) {
         result.error = e.what();
     }
+    if (std::error_code ec; result.error.empty() && !o.assetsDir.empty() &&
+                            !std::filesystem::is_directory(o.assetsDir, ec))
+        result.error = "--assets wants a resources folder: '" + o.assetsDir + "' is not one";
     if (result.error.empty() && !o.screenshot.empty() && o.headless)
         result.error =
             "--screenshot needs a window: drop --headless (SDL_VIDEODRIVER=offscreen works without "

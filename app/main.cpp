@@ -1,12 +1,15 @@
 // dustdash: the game's executable. Parses the command line, opens the window (or runs
 // headless), builds the engine's subsystems and runs the frame loop.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/WebApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
@@ -19,6 +22,7 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/EventPump.h"
+#include "engine/platform/WebStorage.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DemoScene.h"
 #include "engine/render/GLRenderer.h"
@@ -37,7 +41,24 @@ int Fail(const std::string& message, int code) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever the frame's error boundary did not stop (engine code, a destructor) ends the
+// game with a message and an exit code, never an abort.
+[[noreturn]] static void OnTerminate() {
+    std::fputs("dustdash: fatal error: ", stderr);
+    try {
+        if (auto e = std::current_exception()) std::rethrow_exception(e);
+        std::fputs("terminated", stderr);
+    } catch (const std::exception& ex) {
+        std::fputs(ex.what(), stderr);
+    } catch (...) {
+        std::fputs("an exception that is not a std::exception", stderr);
+    }
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(70);
+}
+
+static int Run(int argc, char** argv) {
     const auto parsed =
         Dustdash::App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)", 2);
@@ -51,6 +72,11 @@ int main(int argc, char** argv) {
                                    ? Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS)
                                    : opt.assetsDir);
     if (!opt.dataDir.empty()) Application::SetPersistentDataPath(opt.dataDir);
+#ifdef __EMSCRIPTEN__
+    // The page has mounted its storage there and loaded it before main.
+    Application::SetPersistentDataPath(WebStorage::kDataFolder);
+    Application::SetAssetsRoot("/assets");
+#endif
     Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
@@ -106,6 +132,15 @@ int main(int argc, char** argv) {
     }
     runtime.LoadSceneNow(0);
 
+#ifdef __EMSCRIPTEN__
+    // The page calls the frame; a hidden page gets no frames, so nothing waits here.
+    Dustdash::App::RunInBrowser([&] {
+        pump->Poll();
+        if (pump->quitRequested()) return false;
+        if (!pump->paused()) runtime.Tick();
+        return true;  // the page shows what was drawn when the frame returns
+    });
+#endif
     for (int frame = 0; opt.frames == 0 || frame < opt.frames; ++frame) {
         if (pump) {
             pump->Poll();
@@ -130,4 +165,15 @@ int main(int argc, char** argv) {
         if (!InputRecorder::Stop(error)) return Fail(error, 1);
     }
     return 0;
+}
+
+int main(int argc, char** argv) {
+    std::set_terminate(&OnTerminate);
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        return Fail(std::string("fatal error: ") + e.what(), 70);
+    } catch (...) {
+        return Fail("fatal error: an exception that is not a std::exception", 70);
+    }
 }

@@ -1,11 +1,11 @@
 // Resources root and persistent-data folder lookup.
 #include "engine/assets/Application.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 
 namespace Engine {
 
@@ -16,16 +16,10 @@ namespace {
 std::mutex s_mutex;
 std::string s_assetsRoot;
 bool s_assetsRootSet = false;
-std::string s_dataPath;
 
 bool IsDirectory(const fs::path& p) {
     std::error_code ec;
     return fs::is_directory(p, ec);
-}
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
 }
 
 }  // namespace
@@ -74,21 +68,11 @@ std::string Application::FindAssetsRoot(std::string_view sourceTreeAssets) {
 }
 
 std::string Application::persistentDataPath() {
-    {
-        std::lock_guard lock(s_mutex);
-        if (!s_dataPath.empty()) return s_dataPath;
-    }
-    if (std::string d = Env("DUSTDASH_DATA_DIR"); !d.empty()) return d;
-    if (std::string x = Env("XDG_DATA_HOME"); !x.empty() && fs::path(x).is_absolute())
-        return (fs::path(x) / "dustdash").string();
-    if (std::string h = Env("HOME"); !h.empty())
-        return (fs::path(h) / ".local" / "share" / "dustdash").string();
-    return (fs::current_path() / ".dustdash").string();
+    return FileSystem::persistentDataPath();
 }
 
 void Application::SetPersistentDataPath(std::string path) {
-    std::lock_guard lock(s_mutex);
-    s_dataPath = std::move(path);
+    FileSystem::SetPersistentDataPath(std::move(path));
 }
 
 bool Application::EnsurePersistentDataPath() {

@@ -15,8 +15,8 @@ public:
     // Next to the executable if there is one there, else `sourceTreeAssets`.
     static std::string FindAssetsRoot(std::string_view sourceTreeAssets);
 
-    // The one set, else $DUSTDASH_DATA_DIR, else $XDG_DATA_HOME/dustdash, else
-    // ~/.local/share/dustdash. The folder is not created here.
+    // The file layer's (engine/platform/FileSystem.h): the one set, else $DUSTDASH_DATA_DIR,
+    // else $XDG_DATA_HOME/dustdash, else ~/.local/share/dustdash. Not created here.
     static std::string persistentDataPath();
     static void SetPersistentDataPath(std::string path);
     // Creates the persistent-data folder; false (after a logged error) when it cannot.

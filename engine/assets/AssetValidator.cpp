@@ -21,6 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::vector<std::function<void()>>& Checks() {
+    static std::vector<std::function<void()>> checks;
+    return checks;
+}
+
 bool InObjectFolder(const std::string& resource) {
     for (const char* folder : {"Scenes/", "Prefabs/", "Levels/"})
         if (resource.rfind(folder, 0) == 0) return true;
@@ -39,7 +44,12 @@ bool LooksLikeObjects(const std::string& text) {
 
 }  // namespace
 
-int AssetValidator::Run() {
+bool AssetValidator::AddCheck(std::function<void()> check) {
+    Checks().push_back(std::move(check));
+    return true;
+}
+
+int AssetValidator::Run(bool addedChecks) {
     // Nested templates are loaded by the files that use them as well as on their own, so the
     // same line can come twice: each distinct line counts once.
     std::vector<std::string> lines;
@@ -103,6 +113,8 @@ int AssetValidator::Run() {
                            scenes[i]);
         }
     }
+    if (addedChecks)
+        for (const auto& check : Checks()) check();
     Resources::UnloadAll();
 
     Log::SetSink(previous);

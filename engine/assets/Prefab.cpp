@@ -86,7 +86,7 @@ public:
                 if (it.key() != "objects") {
                     std::string p;
                     AppendPath(p, it.key());
-                    _context.Error(p, "unknown key; expected: objects");
+                    _context.Error(p, "expected only \"objects\" (unknown key)");
                 }
             const json& objects = doc["objects"];
             AppendPath(path, "objects");
@@ -140,7 +140,7 @@ private:
             if (!known) {
                 detail::PathScope scope(path);
                 AppendPath(path, it.key());
-                _context.Error(path, "unknown key; expected one of: " + Keys(kKeys));
+                _context.Error(path, "expected one of: " + Keys(kKeys) + " (unknown key)");
             }
         }
         std::vector<Component*>& samples = _nodeSamples[&node];
@@ -281,7 +281,7 @@ private:
                         DecodeValue(TypeOfMember<Vector3>(), &node.scale, *it, _context, path);
                 }
             } else {
-                _context.Error(path, "unknown key; expected one of: position, rotation, scale");
+                _context.Error(path, "expected one of: position, rotation, scale (unknown key)");
             }
         }
     }
@@ -349,9 +349,10 @@ private:
             if (!field) {
                 std::string known;
                 for (const auto& f : type->fields()) known += (known.empty() ? "" : ", ") + f.name;
-                _context.Error(path, fmt::format("unknown field of {}; {}", typeName,
-                                                 known.empty() ? std::string("it has no fields")
-                                                               : "expected one of: " + known));
+                _context.Error(path, fmt::format("{} (unknown field of {})",
+                                                 known.empty() ? std::string("expected no fields")
+                                                               : "expected one of: " + known,
+                                                 typeName));
                 continue;
             }
             if (!DecodeValue(*field->type, field->access(object), *it, _context, path)) continue;

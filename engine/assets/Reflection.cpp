@@ -30,7 +30,7 @@ Registry& registry() {
 }
 
 std::string KnownFields(const std::vector<FieldInfo>& fields) {
-    if (fields.empty()) return "it has no fields";
+    if (fields.empty()) return "expected no fields";
     std::string out = "expected one of: ";
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i) out += ", ";
@@ -362,6 +362,19 @@ bool DecodeValue(const TypeInfo& type, void* member, const json& value, DecodeCo
             }
             return ok;
         }
+        case FieldKind::Map: {
+            if (!Expect(value.is_object(), value, "an object", context, path)) return false;
+            type.clear(member);
+            bool ok = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                detail::PathScope scope(path);
+                AppendPath(path, it.key());
+                ok = DecodeValue(*type.element, type.insert(member, it.key()), it.value(), context,
+                                 path) &&
+                     ok;
+            }
+            return ok;
+        }
         case FieldKind::Record:
             if (!Expect(value.is_object(), value, "an object", context, path)) return false;
             return DecodeFields(type.recordFields(), member, value, context, path);
@@ -415,7 +428,7 @@ bool DecodeFields(const std::vector<FieldInfo>& fields, void* object, const json
         AppendPath(path, key);
         if (!field) {
             if (context.strict) {
-                context.Error(path, fmt::format("unknown field; {}", KnownFields(fields)));
+                context.Error(path, fmt::format("{} (unknown field)", KnownFields(fields)));
                 ok = false;
             }
             continue;
@@ -492,6 +505,18 @@ void EncodeValue(const TypeInfo& type, const void* member, ordered_json& out) {
                 EncodeValue(*type.element, type.at(list, i), element);
                 out.push_back(std::move(element));
             }
+            return;
+        }
+        case FieldKind::Map: {
+            out = ordered_json::object();
+            struct Visit {
+                const TypeInfo* element;
+                ordered_json* out;
+            } visit{type.element, &out};
+            type.forEach(member, &visit, [](void* c, const std::string& key, const void* value) {
+                auto* v = static_cast<Visit*>(c);
+                EncodeValue(*v->element, value, (*v->out)[key]);
+            });
             return;
         }
         case FieldKind::Record:

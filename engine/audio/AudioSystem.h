@@ -14,41 +14,34 @@ class AudioSystem {
 public:
     // Opens the device for the current runtime; idempotent (the first source calls it).
     static void Install();
-    static bool installed() { return s_installed; }
+    static bool installed();
     // True while sounds play on a real device.
-    static bool deviceOpen() { return s_device != nullptr; }
+    static bool deviceOpen();
     // Stops (and resumes) every sound, for when the window loses focus.
     static void SetPaused(bool paused);
-    static bool paused() { return s_paused; }
+    static bool paused();
     // How often each clip (by name) has been started since the device opened, on the real
     // device and the null one alike: what a headless run or a test can see of its sounds.
-    static const std::map<std::string, int>& playCounts() { return s_playCounts; }
+    static const std::map<std::string, int>& playCounts();
     // The largest source gain the device applies (1 without the gain-clamp extension).
-    static float gainLimit() { return s_gainLimit; }
+    static float gainLimit();
 
     // --- used by AudioClip and AudioSource ---------------------------------------------
     // Seconds of unscaled time the audio has run, standing still while paused: the clock of
     // the null device.
-    static double clock() { return s_clock; }
+    static double clock();
     // Changes whenever a device closes, so that buffers of an old device are not reused.
     static unsigned generation() { return s_generation; }
     static void Register(AudioSource* source);
     static void Unregister(AudioSource* source);
-    static void RecordPlay(const std::string& clipName) { ++s_playCounts[clipName]; }
+    static void RecordPlay(const std::string& clipName);
+
+    // The device and sources of one runtime (see RuntimeSystem).
+    struct State;
 
 private:
-    static void Advance();
-    static void Shutdown();
-
-    static inline bool s_installed = false;
-    static inline void* s_device = nullptr;   // ALCdevice
-    static inline void* s_context = nullptr;  // ALCcontext
-    static inline bool s_paused = false;
-    static inline double s_clock = 0;
+    // Process-wide on purpose: clips outlive runtimes and must tell old devices' buffers.
     static inline unsigned s_generation = 1;
-    static inline std::vector<AudioSource*> s_sources;
-    static inline std::map<std::string, int> s_playCounts;
-    static inline float s_gainLimit = 1.f;
 };
 
 }  // namespace Engine

@@ -22,6 +22,19 @@ const char* Prefix(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
+    // A line goes on past an embedded NUL: it shows as "\0", so the text that a path or
+    // name was refused for is not cut off where the reason lies.
+    std::string escaped;
+    if (message.find('\0') != std::string_view::npos) {
+        escaped.reserve(message.size() + 8);
+        for (char c : message) {
+            if (c == '\0')
+                escaped += "\\0";
+            else
+                escaped += c;
+        }
+        message = escaped;
+    }
     auto& sink = CurrentSink();
     if (sink) {
         sink(level, message);

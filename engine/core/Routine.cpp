@@ -6,10 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Script.h"
+#include "engine/reactive/ErrorBoundary.h"
 
 namespace Engine {
 
-void Routine::promise_type::unhandled_exception() { Log::Exception(std::current_exception()); }
+// Called inside the coroutine's own catch: the routine ends, its script is reported and
+// disabled like any other callback that throws.
+void Routine::promise_type::unhandled_exception() {
+    detail::ReportEscapedException(state ? state->host : nullptr, "a routine");
+}
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
@@ -66,7 +71,9 @@ void WaitSeconds::await_suspend(Routine::Handle h) {
 
 // --- scheduler -------------------------------------------------------------------------
 
-RoutineScheduler::~RoutineScheduler() { DestroyAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    DestroyAll();
+}
 
 std::shared_ptr<RoutineState> RoutineScheduler::Adopt(Script* host, Routine::Handle h) {
     auto s = std::make_shared<RoutineState>();
@@ -149,7 +156,8 @@ void RoutineScheduler::ResumeFrame(uint64_t f, double t) {
     for (size_t i = 0; i < n && i < _routines.size(); ++i) {
         std::shared_ptr<RoutineState> s = _routines[i];
         if (s->finished || s->waitSerial >= f) continue;
-        if (s->wait == RoutineWait::Frame || (s->wait == RoutineWait::Seconds && t + 1e-9 >= s->wakeTime))
+        if (s->wait == RoutineWait::Frame ||
+            (s->wait == RoutineWait::Seconds && t + 1e-9 >= s->wakeTime))
             Resume(s);
     }
     Compact();

@@ -4,15 +4,26 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Script.h"
 #include "engine/core/Time.h"
+#include "engine/reactive/ErrorBoundary.h"
 
 namespace Engine {
 
+int detail::NextRuntimeSystemIndex() {
+    static int next = 0;
+    return next++;
+}
+
 Runtime::Runtime(RuntimeOptions options) : _options(options) {
-    if (s_instance) Log::Error("A second engine runtime was created; the first one is replaced");
+    // A second runtime stands in for the first until it ends (tests); they share no state.
+    if (s_instance)
+        Log::Warning(
+            "A second engine runtime was created; it runs in place of the first until it ends");
+    _previous = s_instance;
     s_instance = this;
     Time::Reset();
     Time::SetFixedDeltaTime(_options.physicsStep);
@@ -31,7 +42,9 @@ Runtime::~Runtime() {
     _routines.DestroyAll();
     RunHooks(Phase::Shutdown);
     _objects.clear();
-    if (s_instance == this) s_instance = nullptr;
+    // Last in reverse order of first use: a subsystem made by another goes before it.
+    while (!_systems.empty()) _systems.pop_back();
+    if (s_instance == this) s_instance = _previous;
 }
 
 // --- frame ------------------------------------------------------------------------------
@@ -84,12 +97,12 @@ void Runtime::Tick() {
 
     // 4. updates
     RunPendingStarts();
-    ForEachUpdating([](Script* s) { s->Update(); });
+    ForEachUpdating("Update", [](Script* s) { s->Update(); });
     _routines.ResumeFrame(Time::s_frameCount, Time::s_time);
     RunHooks(Phase::PostUpdate);
 
     // 5. late updates
-    ForEachUpdating([](Script* s) { s->LateUpdate(); });
+    ForEachUpdating("LateUpdate", [](Script* s) { s->LateUpdate(); });
     for (size_t i = 0, n = _streamObjects.size(); i < n; ++i) {
         GameObject* go = _streamObjects[i];
         if (go && go->IsAlive() && go->_activeInHierarchy && go->_lateStream)
@@ -115,7 +128,7 @@ void Runtime::FixedStep() {
     Time::s_inFixedStep = true;
     Time::s_fixedTime += Time::s_fixedDelta;
     RunPendingStarts();
-    ForEachUpdating([](Script* s) { s->FixedUpdate(); });
+    ForEachUpdating("FixedUpdate", [](Script* s) { s->FixedUpdate(); });
     for (size_t i = 0, n = _streamObjects.size(); i < n; ++i) {
         GameObject* go = _streamObjects[i];
         if (go && go->IsAlive() && go->_activeInHierarchy && go->_fixedStream)
@@ -136,10 +149,10 @@ void Runtime::RunSeconds(double seconds) {
 }
 
 template <class F>
-void Runtime::ForEachUpdating(F&& f) {
+void Runtime::ForEachUpdating(const char* callback, F&& f) {
     const size_t n = _updating.size();
     for (size_t i = 0; i < n; ++i)
-        if (Script* s = _updating[i]) f(s);
+        if (Script* s = _updating[i]) Guard(s, callback, [&] { f(s); });
 }
 
 void Runtime::RunPendingStarts() {
@@ -148,7 +161,7 @@ void Runtime::RunPendingStarts() {
         s->_startPending = false;
         if (s->IsAlive() && s->_enableDelivered && !s->_started) {
             s->_started = true;
-            s->Start();
+            Guard(s, "Start", [s] { s->Start(); });
         }
     }
     _pendingStart.clear();
@@ -241,7 +254,7 @@ void Runtime::ActivateComponent(Component* c) {
     if (!c->IsAlive() || c->_gameObject->_building) return;
     if (!c->_awakeDelivered) {
         c->_awakeDelivered = true;
-        c->Awake();
+        Guard(c, "Awake", [c] { c->Awake(); });
     }
     if (!c->IsAlive() || !c->_gameObject->_activeInHierarchy || !c->_enabled || c->_enableDelivered)
         return;
@@ -254,7 +267,7 @@ void Runtime::ActivateComponent(Component* c) {
             _pendingStart.push_back(s);
         }
     }
-    c->OnEnable();
+    Guard(c, "OnEnable", [c] { c->OnEnable(); });
 }
 
 void Runtime::DeactivateComponent(Component* c) {
@@ -272,7 +285,7 @@ void Runtime::DeactivateComponent(Component* c) {
             !c->IsAlive())
             _routines.StopAll(s);
     }
-    c->OnDisable();
+    Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
 void Runtime::RegisterStreams(GameObject* go) {
@@ -331,7 +344,7 @@ void Runtime::ProcessDestroyQueue() {
             if (owner->_destroyScheduled) continue;  // goes with its object
             if (c->_awakeDelivered) {
                 c->_awakeDelivered = false;
-                c->OnDestroy();
+                Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
             }
             if (!owner->_hasDeadComponents) _deadComponentOwners.push_back(owner);
             owner->_hasDeadComponents = true;
@@ -349,7 +362,7 @@ void Runtime::ProcessDestroyQueue() {
                     Component* c = g->_components[i].get();
                     if (c->_awakeDelivered) {
                         c->_awakeDelivered = false;
-                        c->OnDestroy();
+                        Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
                     }
                 }
                 if (g->_fixedStream) g->_fixedStream->Complete();
@@ -464,19 +477,25 @@ void Runtime::DoSceneLoad(int index) {
 
 // --- SceneManager -----------------------------------------------------------------------
 
+// Called without a runtime these are programmer errors: logged, and nothing happens.
 void SceneManager::SetBuildEntry(int buildIndex, std::string name, Builder builder) {
+    DD_CHECK(Runtime::Get());
     Runtime::Get()->SetBuildEntry(buildIndex, std::move(name), std::move(builder));
 }
 int SceneManager::sceneCountInBuildSettings() {
+    DD_CHECK(Runtime::Get(), 0);
     return Runtime::Get()->buildEntryCount();
 }
 void SceneManager::LoadScene(int buildIndex) {
+    DD_CHECK(Runtime::Get());
     Runtime::Get()->RequestSceneLoad(buildIndex);
 }
 Scene SceneManager::GetActiveScene() {
+    DD_CHECK(Runtime::Get(), {});
     return Runtime::Get()->activeScene();
 }
 int SceneManager::loadCount() {
+    DD_CHECK(Runtime::Get(), 0);
     return Runtime::Get()->sceneLoads();
 }
 

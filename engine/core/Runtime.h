@@ -28,6 +28,24 @@ class Script;
 
 enum class Phase { PhysicsStep, Input, PostUpdate, LateUpdate, Render, EndOfFrame, Shutdown };
 
+// The state a subsystem keeps for one runtime (the render world's lists, the UI's canvases,
+// the audio device, the input actions, the running tweens). It is made on first use, hooks
+// itself into its runtime from its constructor, and goes when the runtime goes, after the
+// Shutdown hooks: two runtimes share nothing, and nothing is left for the next one.
+class RuntimeSystem {
+public:
+    virtual ~RuntimeSystem() = default;
+};
+
+namespace detail {
+int NextRuntimeSystemIndex();
+template <class T>
+int RuntimeSystemIndex() {
+    static const int index = NextRuntimeSystemIndex();
+    return index;
+}
+}  // namespace detail
+
 struct RuntimeOptions {
     double fixedFrameTime = 0;  // > 0: every frame lasts exactly this long (tests, headless)
     double maxDeltaTime = 0.1;
@@ -87,6 +105,27 @@ public:
     size_t objectCount() const;
 
     RoutineScheduler& routines() { return _routines; }
+
+    // This runtime's state of subsystem T (a RuntimeSystem constructible from Runtime&),
+    // made on first use.
+    template <class T>
+    T& System() {
+        const auto i = static_cast<size_t>(detail::RuntimeSystemIndex<T>());
+        if (i >= _systems.size()) _systems.resize(i + 1);
+        if (!_systems[i]) _systems[i] = std::make_unique<T>(*this);
+        return static_cast<T&>(*_systems[i]);
+    }
+    // The state of subsystem T in the current runtime; null when there is no runtime.
+    template <class T>
+    static T* CurrentSystem() {
+        return s_instance ? &s_instance->System<T>() : nullptr;
+    }
+    // Without making it.
+    template <class T>
+    T* FindSystem() const {
+        const auto i = static_cast<size_t>(detail::RuntimeSystemIndex<T>());
+        return i < _systems.size() ? static_cast<T*>(_systems[i].get()) : nullptr;
+    }
     uint64_t fixedStepCount() const { return _fixedSteps; }
     int fixedStepsLastFrame() const { return _fixedStepsLastFrame; }
     double accumulator() const { return _accumulator; }
@@ -120,14 +159,16 @@ private:
     void FixedStep();
     void RunPendingStarts();
     template <class F>
-    void ForEachUpdating(F&& f);
+    void ForEachUpdating(const char* callback, F&& f);
     void ProcessDestroyQueue();
     void FreeObject(GameObject* go);
     void CollectTree(GameObject* go, std::vector<GameObject*>& out);
     void DoSceneLoad(int index);
 
     static inline Runtime* s_instance = nullptr;
+    Runtime* _previous = nullptr;  // the runtime this one stands in for
     RuntimeOptions _options;
+    std::vector<std::unique_ptr<RuntimeSystem>> _systems;
     std::vector<std::unique_ptr<GameObject>> _objects;  // empty slots where objects were freed
     size_t _emptySlots = 0;
     std::vector<Script*> _updating;  // enabled scripts on active objects, in enable order

@@ -1,11 +1,14 @@
 #include "engine/core/Script.h"
 
+#include "engine/core/Check.h"
 #include "engine/core/Runtime.h"
 
 namespace Engine {
 
 RoutineHandle Script::StartRoutine(Routine routine) {
-    return Runtime::Get()->routines().Start(this, std::move(routine));
+    Runtime* rt = Runtime::Get();
+    DD_CHECK(rt != nullptr, {});  // a script outside any runtime
+    return rt->routines().Start(this, std::move(routine));
 }
 
 void Script::StopAllRoutines() {

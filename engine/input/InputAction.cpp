@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Touchscreen.h"
+#include "engine/reactive/ErrorBoundary.h"
 
 namespace Engine {
 
@@ -78,7 +79,8 @@ void InputAction::Event::Invoke(const CallbackContext& context, const bool& aliv
     for (size_t i = 0; i < _entries.size();) {
         std::shared_ptr<Entry> entry = _entries[i];
         if (entry->handle > last) break;
-        if (!entry->removed && entry->fn) entry->fn(context);
+        if (!entry->removed && entry->fn)
+            Guard(nullptr, "an input action callback", [&] { entry->fn(context); });
         if (!alive) return;  // the action (and this list) is gone
         // Step past the entry just called, wherever removals have moved it.
         while (i < _entries.size() && _entries[i]->handle <= entry->handle) ++i;

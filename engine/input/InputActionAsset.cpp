@@ -3,14 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetReader.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputNames.h"
 
 namespace Engine {
 
 namespace {
-
-using Json = nlohmann::json;
 
 struct ControlPath {
     const char* path;
@@ -23,54 +22,6 @@ constexpr ControlPath kControls[] = {
     {"<Touchscreen>/primaryTouch/position", InputAction::Control::Position, "Vector2"},
     {"<Touchscreen>/primaryTouch/startPosition", InputAction::Control::StartPosition, "Vector2"},
     {"<Touchscreen>/primaryTouch/press", InputAction::Control::Press, "Button"},
-};
-
-// Reads the members of one JSON object, remembering the first thing that is wrong.
-class Reader {
-public:
-    Reader(const Json& object, std::string where, std::string& error)
-        : _object(object), _where(std::move(where)), _error(error) {}
-
-    std::string String(const char* key) {
-        auto it = _object.find(key);
-        if (it == _object.end() || it->is_null()) return {};
-        if (!it->is_string()) {
-            Fail(fmt::format("\"{}\" must be text", key));
-            return {};
-        }
-        return it->get<std::string>();
-    }
-    bool Bool(const char* key, bool fallback) {
-        auto it = _object.find(key);
-        if (it == _object.end() || it->is_null()) return fallback;
-        if (!it->is_boolean()) {
-            Fail(fmt::format("\"{}\" must be true or false", key));
-            return fallback;
-        }
-        return it->get<bool>();
-    }
-    // The member as a list; an empty one when absent.
-    const Json& List(const char* key) {
-        static const Json kEmpty = Json::array();
-        auto it = _object.find(key);
-        if (it == _object.end() || it->is_null()) return kEmpty;
-        if (!it->is_array()) {
-            Fail(fmt::format("\"{}\" must be a list", key));
-            return kEmpty;
-        }
-        return *it;
-    }
-    bool Fail(const std::string& what) {
-        if (_error.empty()) _error = fmt::format("{}: {}", _where, what);
-        return false;
-    }
-    bool ok() const { return _error.empty(); }
-    const std::string& where() const { return _where; }
-
-private:
-    const Json& _object;
-    std::string _where;
-    std::string& _error;
 };
 
 std::string Trim(std::string s) {
@@ -101,10 +52,75 @@ bool ParseType(const std::string& text, InputActionType& type) {
     return true;
 }
 
-std::string BindingLabel(const InputBinding& b, size_t index) {
-    const std::string& label = !b.name.empty() ? b.name : b.id;
-    return label.empty() ? fmt::format("binding #{}", index)
-                         : fmt::format("binding #{} \"{}\"", index, label);
+// The file's form, as its fields (the layout the action editor writes).
+struct ActionFile {
+    std::string name, type, id, expectedControlType, processors, interactions;
+    bool initialStateCheck = false;  // when left out: true for Value actions
+};
+struct BindingFile {
+    std::string name, id, path, interactions, processors, groups, action;
+    bool isComposite = false;
+    bool isPartOfComposite = false;
+};
+struct MapFile {
+    std::string name, id;
+    std::vector<ActionFile> actions;
+    std::vector<BindingFile> bindings;
+};
+struct DeviceFile {
+    std::string devicePath;
+    bool isOptional = false;
+    bool isOR = false;
+};
+struct SchemeFile {
+    std::string name, bindingGroup;
+    std::vector<DeviceFile> devices;
+};
+struct ActionsFile {
+    std::string name;
+    std::vector<MapFile> maps;
+    std::vector<SchemeFile> controlSchemes;
+};
+DD_RECORD(ActionFile) {
+    f.Field("name", &ActionFile::name);
+    f.Field("type", &ActionFile::type);
+    f.Field("id", &ActionFile::id);
+    f.Field("expectedControlType", &ActionFile::expectedControlType);
+    f.Field("processors", &ActionFile::processors);
+    f.Field("interactions", &ActionFile::interactions);
+    f.Field("initialStateCheck", &ActionFile::initialStateCheck);
+}
+DD_RECORD(BindingFile) {
+    f.Field("name", &BindingFile::name);
+    f.Field("id", &BindingFile::id);
+    f.Field("path", &BindingFile::path);
+    f.Field("interactions", &BindingFile::interactions);
+    f.Field("processors", &BindingFile::processors);
+    f.Field("groups", &BindingFile::groups);
+    f.Field("action", &BindingFile::action);
+    f.Field("isComposite", &BindingFile::isComposite);
+    f.Field("isPartOfComposite", &BindingFile::isPartOfComposite);
+}
+DD_RECORD(MapFile) {
+    f.Field("name", &MapFile::name);
+    f.Field("id", &MapFile::id);
+    f.Field("actions", &MapFile::actions);
+    f.Field("bindings", &MapFile::bindings);
+}
+DD_RECORD(DeviceFile) {
+    f.Field("devicePath", &DeviceFile::devicePath);
+    f.Field("isOptional", &DeviceFile::isOptional);
+    f.Field("isOR", &DeviceFile::isOR);
+}
+DD_RECORD(SchemeFile) {
+    f.Field("name", &SchemeFile::name);
+    f.Field("bindingGroup", &SchemeFile::bindingGroup);
+    f.Field("devices", &SchemeFile::devices);
+}
+DD_RECORD(ActionsFile) {
+    f.Field("name", &ActionsFile::name);
+    f.Field("maps", &ActionsFile::maps);
+    f.Field("controlSchemes", &ActionsFile::controlSchemes);
 }
 
 struct PendingAction {
@@ -112,107 +128,124 @@ struct PendingAction {
     bool press;
 };
 
-bool ReadMap(const Json& m, size_t mapIndex, const std::string& assetWhere, InputActionAsset& asset,
-             std::unique_ptr<InputActionMap>& out, std::string& error) {
-    const std::string mapWhere = fmt::format("{}: map #{}", assetWhere, mapIndex);
-    if (!m.is_object()) return Reader(m, mapWhere, error).Fail("must be an object");
-    Reader mr(m, mapWhere, error);
-    const std::string mapName = mr.String("name");
-    if (!mr.ok()) return false;
-    if (mapName.empty()) return mr.Fail("has no \"name\"");
-    if (asset.FindActionMap(mapName)) return mr.Fail(fmt::format("a second map \"{}\"", mapName));
-    const std::string where = fmt::format("{}: map \"{}\"", assetWhere, mapName);
-    Reader map(m, where, error);
-    auto result = std::make_unique<InputActionMap>(mapName, map.String("id"));
+constexpr const char* kInteractionExpected = "expected \"Press\" or nothing";
+
+// One map of the file at `path`; `json` is its part of the document (for keys left out).
+std::unique_ptr<InputActionMap> ReadMap(const MapFile& m, const nlohmann::json& json,
+                                        const std::string& path, InputActionAsset& asset,
+                                        AssetReader& reader) {
+    if (m.name.empty()) {
+        reader.Error(path + "/name", "expected the map's name");
+        return nullptr;
+    }
+    if (asset.FindActionMap(m.name)) {
+        reader.Error(path + "/name",
+                     fmt::format("expected a name no other map has, got \"{}\"", m.name));
+        return nullptr;
+    }
+    auto result = std::make_unique<InputActionMap>(m.name, m.id);
     result->SetAsset(&asset);
 
-    // Actions.
     std::vector<PendingAction> pending;
-    const Json& actions = map.List("actions");
-    for (size_t i = 0; i < actions.size() && map.ok(); ++i) {
-        const Json& a = actions[i];
-        if (!a.is_object()) return map.Fail(fmt::format("action #{} must be an object", i));
-        Reader ar(a, fmt::format("{}, action #{}", where, i), error);
-        const std::string name = ar.String("name");
-        if (!ar.ok()) return false;
-        if (name.empty()) return ar.Fail("has no \"name\"");
-        if (result->FindAction(name)) return ar.Fail(fmt::format("a second action \"{}\"", name));
-        Reader r(a, fmt::format("{}, action \"{}\"", where, name), error);
+    for (size_t i = 0; i < m.actions.size(); ++i) {
+        const ActionFile& a = m.actions[i];
+        const std::string at = fmt::format("{}/actions/{}", path, i);
+        if (a.name.empty()) {
+            reader.Error(at + "/name", "expected the action's name");
+            continue;
+        }
+        if (result->FindAction(a.name)) {
+            reader.Error(
+                at + "/name",
+                fmt::format("expected a name no other action of the map has, got \"{}\"", a.name));
+            continue;
+        }
         InputActionType type = InputActionType::Button;
-        const std::string typeText = r.String("type");
-        if (r.ok() && !ParseType(typeText, type))
-            return r.Fail(fmt::format("type \"{}\" is not Value, Button or PassThrough", typeText));
-        const std::string expected = r.String("expectedControlType");
-        if (r.ok() && !expected.empty() && expected != "Vector2" && expected != "Button" &&
-            expected != "Axis")
-            return r.Fail(fmt::format(
-                "expected control type \"{}\" is not supported (Vector2, Button, Axis or none)",
-                expected));
-        const std::string processors = Trim(r.String("processors"));
-        if (r.ok() && !processors.empty())
-            return r.Fail(fmt::format("processors \"{}\" are not supported", processors));
-        const std::string interactions = r.String("interactions");
+        if (!ParseType(a.type, type))
+            reader.Error(
+                at + "/type",
+                fmt::format("expected \"Value\", \"Button\" or \"PassThrough\", got \"{}\"",
+                            a.type));
+        if (!a.expectedControlType.empty() && a.expectedControlType != "Vector2" &&
+            a.expectedControlType != "Button" && a.expectedControlType != "Axis")
+            reader.Error(
+                at + "/expectedControlType",
+                fmt::format("expected \"Vector2\", \"Button\", \"Axis\" or nothing, got \"{}\"",
+                            a.expectedControlType));
+        const std::string processors = Trim(a.processors);
+        if (!processors.empty())
+            reader.Error(at + "/processors",
+                         fmt::format("expected no processors, got \"{}\"", processors));
         bool press = false;
-        if (r.ok() && !ParseInteraction(interactions, press))
-            return r.Fail(fmt::format("interaction \"{}\" is not supported (only Press or none)",
-                                      interactions));
-        const bool initialStateCheck = r.Bool("initialStateCheck", type == InputActionType::Value);
-        if (!r.ok()) return false;
-        auto action = std::make_unique<InputAction>(name, type, r.String("id"));
-        action->SetDetails(expected, processors, interactions, initialStateCheck);
+        if (!ParseInteraction(a.interactions, press))
+            reader.Error(at + "/interactions",
+                         fmt::format("{}, got \"{}\"", kInteractionExpected, a.interactions));
+        const auto& aj = json["actions"][i];
+        const bool initialStateCheck =
+            aj.contains("initialStateCheck") ? a.initialStateCheck : type == InputActionType::Value;
+        auto action = std::make_unique<InputAction>(a.name, type, a.id);
+        action->SetDetails(a.expectedControlType, processors, a.interactions, initialStateCheck);
         pending.push_back({result->AddAction(std::move(action)), press});
     }
-    if (!map.ok()) return false;
 
-    // Bindings.
     std::vector<InputBinding> bindings;
-    const Json& list = map.List("bindings");
-    for (size_t i = 0; i < list.size() && map.ok(); ++i) {
-        const Json& j = list[i];
-        if (!j.is_object()) return map.Fail(fmt::format("binding #{} must be an object", i));
-        Reader br(j, fmt::format("{}, binding #{}", where, i), error);
-        InputBinding b;
-        b.name = br.String("name");
-        b.id = br.String("id");
-        if (!br.ok()) return false;
-        Reader r(j, fmt::format("{}, {}", where, BindingLabel(b, i)), error);
-        b.path = r.String("path");
-        b.interactions = r.String("interactions");
-        b.processors = r.String("processors");
-        b.groups = r.String("groups");
-        b.action = r.String("action");
-        b.isComposite = r.Bool("isComposite", false);
-        b.isPartOfComposite = r.Bool("isPartOfComposite", false);
-        if (!r.ok()) return false;
-        if (b.isComposite || b.isPartOfComposite)
-            return r.Fail("composite bindings are not supported");
+    for (size_t i = 0; i < m.bindings.size(); ++i) {
+        const BindingFile& bf = m.bindings[i];
+        const std::string at = fmt::format("{}/bindings/{}", path, i);
+        if (bf.isComposite || bf.isPartOfComposite) {
+            reader.Error(at + (bf.isComposite ? "/isComposite" : "/isPartOfComposite"),
+                         "expected false: composite bindings are not supported");
+            continue;
+        }
         const ControlPath* control = nullptr;
         for (const ControlPath& c : kControls)
-            if (InputNames::EqualNoCase(Trim(b.path), c.path)) control = &c;
-        if (!control)
-            return r.Fail(fmt::format(
-                "path \"{}\" is not supported (<Touchscreen>/primaryTouch/ followed by delta, "
-                "position, startPosition or press)",
-                b.path));
+            if (InputNames::EqualNoCase(Trim(bf.path), c.path)) control = &c;
+        if (!control) {
+            reader.Error(at + "/path",
+                         fmt::format("expected <Touchscreen>/primaryTouch/ followed by delta, "
+                                     "position, startPosition or press, got \"{}\"",
+                                     bf.path));
+            continue;
+        }
         bool press = false;
-        if (!ParseInteraction(b.interactions, press))
-            return r.Fail(fmt::format("interaction \"{}\" is not supported (only Press or none)",
-                                      b.interactions));
-        if (!Trim(b.processors).empty())
-            return r.Fail(fmt::format("processors \"{}\" are not supported", b.processors));
-        if (b.action.empty()) return r.Fail("names no \"action\"");
-        InputAction* action = result->FindAction(b.action);
-        if (!action) return r.Fail(fmt::format("action \"{}\" is not in the map", b.action));
+        if (!ParseInteraction(bf.interactions, press)) {
+            reader.Error(at + "/interactions",
+                         fmt::format("{}, got \"{}\"", kInteractionExpected, bf.interactions));
+            continue;
+        }
+        if (!Trim(bf.processors).empty()) {
+            reader.Error(at + "/processors",
+                         fmt::format("expected no processors, got \"{}\"", bf.processors));
+            continue;
+        }
+        InputAction* action = bf.action.empty() ? nullptr : result->FindAction(bf.action);
+        if (!action) {
+            reader.Error(at + "/action",
+                         fmt::format("expected the name or id of an action of the map, got \"{}\"",
+                                     bf.action));
+            continue;
+        }
         const std::string& expected = action->expectedControlType();
         const bool isButton = std::string_view(control->controlType) == "Button";
         if ((expected == "Vector2" && isButton) ||
-            ((expected == "Button" || expected == "Axis") && !isButton))
-            return r.Fail(fmt::format("action \"{}\" expects a {} but \"{}\" gives a {}",
-                                      action->name(), expected, b.path, control->controlType));
+            ((expected == "Button" || expected == "Axis") && !isButton)) {
+            reader.Error(
+                at + "/path",
+                fmt::format("expected a control giving a {} for action \"{}\", got \"{}\" (a {})",
+                            expected, action->name(), bf.path, control->controlType));
+            continue;
+        }
+        InputBinding b;
+        b.name = bf.name;
+        b.id = bf.id;
         b.path = control->path;
+        b.interactions = bf.interactions;
+        b.processors = bf.processors;
+        b.groups = bf.groups;
+        b.action = bf.action;
         bindings.push_back(std::move(b));
     }
-    if (!map.ok()) return false;
+    if (!reader.ok()) return nullptr;
 
     result->SetBindings(std::move(bindings));
     const auto& stored = result->bindings();
@@ -227,58 +260,39 @@ bool ReadMap(const Json& m, size_t mapIndex, const std::string& assetWhere, Inpu
             if (stored[i].path == c.path) control = c.control;
         action->AddBinding(&stored[i], control, press);
     }
-    out = std::move(result);
-    return true;
-}
-
-bool ReadControlScheme(const Json& s, size_t index, const std::string& where,
-                       InputControlScheme& out, std::string& error) {
-    Reader r(s, fmt::format("{}: control scheme #{}", where, index), error);
-    if (!s.is_object()) return r.Fail("must be an object");
-    out.name = r.String("name");
-    out.bindingGroup = r.String("bindingGroup");
-    const Json& devices = r.List("devices");
-    for (size_t i = 0; i < devices.size() && r.ok(); ++i) {
-        if (!devices[i].is_object()) return r.Fail(fmt::format("device #{} must be an object", i));
-        Reader d(devices[i], fmt::format("{}, device #{}", r.where(), i), error);
-        out.devices.push_back(d.String("devicePath"));
-    }
-    return r.ok();
+    return result;
 }
 
 }  // namespace
 
 std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view json,
                                                              std::string& error) {
+    return FromJson(json, "input actions", error);
+}
+
+std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view json,
+                                                             std::string_view file,
+                                                             std::string& error) {
     error.clear();
-    const Json root = Json::parse(json, nullptr, false);
-    if (root.is_discarded()) {
-        error = "input actions: the text is not valid JSON";
-        return nullptr;
-    }
-    if (!root.is_object()) {
-        error = "input actions: the text must be a JSON object";
-        return nullptr;
-    }
+    AssetReader reader(file);
+    nlohmann::json root;
+    ActionsFile data;
+    if (!reader.Parse(json, root) || !reader.Read(root, data)) return reader.Fail(error);
     auto asset = std::make_unique<InputActionAsset>();
-    Reader r(root, "input actions", error);
-    asset->_name = r.String("name");
-    const std::string where = asset->_name.empty()
-                                  ? std::string("input actions")
-                                  : fmt::format("input actions \"{}\"", asset->_name);
-    const Json& maps = r.List("maps");
-    for (size_t i = 0; i < maps.size() && error.empty(); ++i) {
-        std::unique_ptr<InputActionMap> map;
-        if (!ReadMap(maps[i], i, where, *asset, map, error)) break;
-        asset->_maps.push_back(std::move(map));
+    asset->_name = data.name;
+    for (size_t i = 0; i < data.maps.size() && reader.ok(); ++i) {
+        auto map =
+            ReadMap(data.maps[i], root["maps"][i], fmt::format("/maps/{}", i), *asset, reader);
+        if (map) asset->_maps.push_back(std::move(map));
     }
-    const Json& schemes = r.List("controlSchemes");
-    for (size_t i = 0; i < schemes.size() && error.empty(); ++i) {
+    for (const SchemeFile& s : data.controlSchemes) {
         InputControlScheme scheme;
-        if (ReadControlScheme(schemes[i], i, where, scheme, error))
-            asset->_controlSchemes.push_back(std::move(scheme));
+        scheme.name = s.name;
+        scheme.bindingGroup = s.bindingGroup;
+        for (const DeviceFile& d : s.devices) scheme.devices.push_back(d.devicePath);
+        asset->_controlSchemes.push_back(std::move(scheme));
     }
-    if (!error.empty()) return nullptr;
+    if (!reader.ok()) return reader.Fail(error);
 
     for (const auto& map : asset->_maps) {
         for (const auto& a : map->actions()) asset->_actions.push_back(a.get());

@@ -18,6 +18,9 @@ public:
     // Builds an asset from its JSON text; null with `error` set when the text is not an
     // asset this engine can run (the error names the map, action or binding at fault).
     static std::unique_ptr<InputActionAsset> FromJson(std::string_view json, std::string& error);
+    // The same, naming `file` in the errors ("<file>: /maps/0/bindings/1/path: expected …").
+    static std::unique_ptr<InputActionAsset> FromJson(std::string_view json, std::string_view file,
+                                                      std::string& error);
 
     InputActionAsset() = default;
     InputActionAsset(const InputActionAsset&) = delete;

@@ -1,13 +1,16 @@
 // Reading, checking and writing touch scripts.
 #include "engine/input/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/assets/JsonText.h"
+#include "engine/platform/FileSystem.h"
 
 namespace Engine {
 
@@ -27,11 +30,21 @@ const char* KindName(PointerInput::Kind k) {
     return "?";
 }
 
-bool Number(const Json& entry, const char* key, double& out) {
+// A finite number no larger than `limit` either way; JSON's 1e400 reads as infinity.
+bool Number(const Json& entry, const char* key, double limit, double& out) {
     auto it = entry.find(key);
     if (it == entry.end() || !it->is_number()) return false;
     out = it->get<double>();
-    return std::isfinite(out);
+    return std::isfinite(out) && std::fabs(out) <= limit;
+}
+
+// Window pixels far past any screen, yet well inside float range.
+constexpr double kMaxCoordinate = 1e7;
+// About three years of play.
+constexpr double kMaxSeconds = 1e8;
+
+double InRange(double v, double low, double high, double ifNaN) {
+    return std::isnan(v) ? ifNaN : std::clamp(v, low, high);
 }
 
 // A number with at most `decimals` places and no trailing zeros ("1.25", "270").
@@ -50,11 +63,8 @@ std::string Format(double v, int decimals) {
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string_view source,
                                               std::string& error) {
     error.clear();
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = fmt::format("{}: not valid JSON", source);
-        return std::nullopt;
-    }
+    Json root;
+    if (!JsonText::Parse(text, source, root, error)) return std::nullopt;
     if (!root.is_array()) {
         error = fmt::format("{}: expected a list of touch events", source);
         return std::nullopt;
@@ -77,8 +87,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 return fail(fmt::format("unknown field \"{}\"", key));
         }
         Event ev;
-        if (!Number(e, "t", ev.t) || ev.t < 0)
-            return fail("\"t\" must be a number of seconds, 0 or more");
+        if (!Number(e, "t", kMaxSeconds, ev.t) || ev.t < 0)
+            return fail(fmt::format("\"t\" must be a number of seconds, 0 to {:.0f}", kMaxSeconds));
         if (ev.t < lastT)
             return fail(fmt::format("\"t\" {} is earlier than the entry before ({})", ev.t, lastT));
         lastT = ev.t;
@@ -94,8 +104,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         else
             return fail("\"touch\" must be \"down\", \"move\" or \"up\"");
         double x, y;
-        if (!Number(e, "x", x)) return fail("\"x\" must be a number of pixels");
-        if (!Number(e, "y", y)) return fail("\"y\" must be a number of pixels");
+        const std::string pixels =
+            fmt::format("must be a number of pixels, -{0:.0f} to {0:.0f}", kMaxCoordinate);
+        if (!Number(e, "x", kMaxCoordinate, x)) return fail("\"x\" " + pixels);
+        if (!Number(e, "y", kMaxCoordinate, y)) return fail("\"y\" " + pixels);
         ev.x = static_cast<float>(x);
         ev.y = static_cast<float>(y);
         if (auto f = e.find("finger"); f != e.end()) {
@@ -114,24 +126,25 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: cannot be read", path);
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    std::string text;
+    if (!FileSystem::ReadFile(path, JsonText::maxBytes, text, error)) return std::nullopt;
+    return Parse(text, path, error);
 }
 
 std::string InputScript::ToJson() const {
     // One event per line, so that recordings read and diff well.
+    // Every number written is one that Parse accepts: JSON has no infinity, and a value out
+    // of range (or not a number at all) is written as the nearest one in range.
     std::string out = "[";
+    double lastT = 0;
     for (size_t i = 0; i < _events.size(); ++i) {
         const Event& e = _events[i];
+        lastT = InRange(e.t, lastT, kMaxSeconds, lastT);
         out += i ? ",\n " : "\n ";
-        out += fmt::format(R"({{"t": {}, "touch": "{}", "x": {}, "y": {})", Format(e.t, 4),
-                           KindName(e.kind), Format(e.x, 3), Format(e.y, 3));
+        out += fmt::format(R"({{"t": {}, "touch": "{}", "x": {}, "y": {})", Format(lastT, 4),
+                           KindName(e.kind),
+                           Format(InRange(e.x, -kMaxCoordinate, kMaxCoordinate, 0), 3),
+                           Format(InRange(e.y, -kMaxCoordinate, kMaxCoordinate, 0), 3));
         if (e.finger != 0) out += fmt::format(R"(, "finger": {})", e.finger);
         out += "}";
     }

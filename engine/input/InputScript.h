@@ -36,6 +36,7 @@ public:
     void Add(const Event& e) { _events.push_back(e); }
     void Clear() { _events.clear(); }
 
+    // Always text that Parse reads back (times and places clamped into its ranges).
     std::string ToJson() const;
     bool Save(const std::string& path, std::string& error) const;
 

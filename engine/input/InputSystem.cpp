@@ -10,72 +10,90 @@
 
 namespace Engine {
 
+struct InputSystem::State : RuntimeSystem {
+    explicit State(Runtime& runtime) {
+        runtime.AddHook(Phase::Input, kUpdateOrder, [this] { Update(*this); });
+        runtime.AddHook(Phase::Shutdown, 0, [this] {
+            // The actions of assets that outlive the runtime go quiet without callbacks: the
+            // objects that listened are gone.
+            for (InputAction* a : actions)
+                if (a) a->ForgetEnabled();
+            actions.clear();
+            PlatformEvents::Clear();
+        });
+    }
+    Touchscreen device;
+    bool touchSimulation = false;
+    bool updating = false;
+    std::vector<InputAction*> actions;  // null slots are removed actions
+    bool actionsDirty = false;
+};
+
 Touchscreen& InputSystem::touchscreen() {
-    static Touchscreen device;
-    return device;
+    if (State* st = Runtime::CurrentSystem<State>()) return st->device;
+    // Without a runtime nothing updates it: a device that stays untouched.
+    static Touchscreen idle;
+    return idle;
 }
 
 void InputSystem::Install() {
-    if (s_installed) return;
-    Runtime* runtime = Runtime::Get();
-    if (!runtime) return;
-    s_installed = true;
-    runtime->AddHook(Phase::Input, kUpdateOrder, &InputSystem::Update);
-    runtime->AddHook(Phase::Shutdown, 0, &InputSystem::Shutdown);
+    Runtime::CurrentSystem<State>();
+}
+
+bool InputSystem::installed() {
+    const Runtime* rt = Runtime::Get();
+    return rt && rt->FindSystem<State>();
+}
+
+bool InputSystem::touchSimulation() {
+    const Runtime* rt = Runtime::Get();
+    const State* st = rt ? rt->FindSystem<State>() : nullptr;
+    return st && st->touchSimulation;
 }
 
 void InputSystem::SetTouchSimulation(bool enabled) {
-    Install();
-    if (s_touchSimulation && !enabled) touchscreen().CancelSimulatedTouch();
-    s_touchSimulation = enabled;
+    State* st = Runtime::CurrentSystem<State>();
+    if (!st) return;
+    if (st->touchSimulation && !enabled) st->device.CancelSimulatedTouch();
+    st->touchSimulation = enabled;
 }
 
 void InputSystem::AddEnabledAction(InputAction* action) {
-    Install();
-    if (std::find(s_actions.begin(), s_actions.end(), action) == s_actions.end())
-        s_actions.push_back(action);
+    State* st = Runtime::CurrentSystem<State>();
+    if (st && std::find(st->actions.begin(), st->actions.end(), action) == st->actions.end())
+        st->actions.push_back(action);
 }
 
 void InputSystem::RemoveEnabledAction(InputAction* action) {
-    auto it = std::find(s_actions.begin(), s_actions.end(), action);
-    if (it == s_actions.end()) return;
-    if (s_updating) {
+    const Runtime* rt = Runtime::Get();
+    State* st = rt ? rt->FindSystem<State>() : nullptr;
+    if (!st) return;
+    auto it = std::find(st->actions.begin(), st->actions.end(), action);
+    if (it == st->actions.end()) return;
+    if (st->updating) {
         *it = nullptr;  // the update loop is walking the list
-        s_actionsDirty = true;
+        st->actionsDirty = true;
     } else {
-        s_actions.erase(it);
+        st->actions.erase(it);
     }
 }
 
-void InputSystem::Update() {
-    Touchscreen& device = touchscreen();
+void InputSystem::Update(State& st) {
+    Touchscreen& device = st.device;
     device.BeginUpdate();
-    for (const PointerInput& e : PlatformEvents::Pending()) device.Process(e, s_touchSimulation);
+    for (const PointerInput& e : PlatformEvents::Pending()) device.Process(e, st.touchSimulation);
     PlatformEvents::Clear();
 
-    s_updating = true;
+    st.updating = true;
     // Actions enabled by a callback join at the next update.
-    const size_t n = s_actions.size();
+    const size_t n = st.actions.size();
     for (size_t i = 0; i < n; ++i)
-        if (InputAction* a = s_actions[i]) a->Evaluate(device);
-    s_updating = false;
-    if (s_actionsDirty) {
-        std::erase(s_actions, nullptr);
-        s_actionsDirty = false;
+        if (InputAction* a = st.actions[i]) a->Evaluate(device);
+    st.updating = false;
+    if (st.actionsDirty) {
+        std::erase(st.actions, nullptr);
+        st.actionsDirty = false;
     }
-}
-
-void InputSystem::Shutdown() {
-    // The actions of assets that outlive the runtime go quiet without callbacks: the
-    // objects that listened are gone.
-    for (InputAction* a : s_actions)
-        if (a) a->ForgetEnabled();
-    s_actions.clear();
-    s_actionsDirty = false;
-    s_touchSimulation = false;
-    s_installed = false;
-    touchscreen().Reset();
-    PlatformEvents::Clear();
 }
 
 }  // namespace Engine

@@ -18,27 +18,24 @@ public:
     // Hooks the input update into the current runtime. Idempotent; the touchscreen, the
     // actions, the scripted player and the recorder call it on first use.
     static void Install();
-    static bool installed() { return s_installed; }
+    static bool installed();
 
     // When on, the mouse's left button and a pen act as the touchscreen.
     static void SetTouchSimulation(bool enabled);
-    static bool touchSimulation() { return s_touchSimulation; }
+    static bool touchSimulation();
 
+    // The current runtime's touchscreen.
     static Touchscreen& touchscreen();
 
     // --- used by InputAction ---------------------------------------------------------
     static void AddEnabledAction(InputAction* action);
     static void RemoveEnabledAction(InputAction* action);
 
-private:
-    static void Update();
-    static void Shutdown();
+    // The devices and enabled actions of one runtime (see RuntimeSystem).
+    struct State;
 
-    static inline bool s_installed = false;
-    static inline bool s_touchSimulation = false;
-    static inline bool s_updating = false;
-    static inline std::vector<InputAction*> s_actions;  // null slots are removed actions
-    static inline bool s_actionsDirty = false;
+private:
+    static void Update(State& st);
 };
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reactive/ErrorBoundary.h"
 
 namespace Engine {
 
@@ -180,16 +181,16 @@ void ContactReporter::Send(GameObject* target, const Event& e, bool sideA) {
         if (!other || !selfRef) return;  // a handler destroyed one side
         switch (e.kind) {
             case Kind::TriggerEnter:
-                script->OnTriggerEnter(*other);
+                Guard(script, "OnTriggerEnter", [&] { script->OnTriggerEnter(*other); });
                 break;
             case Kind::TriggerExit:
-                script->OnTriggerExit(*other);
+                Guard(script, "OnTriggerExit", [&] { script->OnTriggerExit(*other); });
                 break;
             case Kind::CollisionEnter:
-                script->OnCollisionEnter(_collision);
+                Guard(script, "OnCollisionEnter", [&] { script->OnCollisionEnter(_collision); });
                 break;
             case Kind::CollisionExit:
-                script->OnCollisionExit(_collision);
+                Guard(script, "OnCollisionExit", [&] { script->OnCollisionExit(_collision); });
                 break;
         }
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/reactive/ErrorBoundary.h"
 #include "engine/reactive/Subscription.h"
 
 namespace Engine {
@@ -27,6 +28,9 @@ public:
     Subject& operator=(const Subject&) = delete;
 
     Subscription Subscribe(std::function<void(const T&)> onNext) override {
+        // Subscribers whose owner is gone go here too, so a long-lived stream that rarely
+        // emits does not gather one dead slot per reload.
+        if (_state->depth == 0) _state->Compact();
         auto slot = std::make_shared<Slot>();
         slot->fn = std::move(onNext);
         slot->owner = _state;
@@ -74,7 +78,10 @@ private:
         int depth = 0;
         bool dirty = false;
         void Compact() {
-            std::erase_if(slots, [](const std::shared_ptr<Slot>& s) { return !s->active; });
+            std::erase_if(slots, [](const std::shared_ptr<Slot>& s) {
+                if (s->OwnerGone()) s->active = false;
+                return !s->active;
+            });
             dirty = false;
         }
     };
@@ -95,7 +102,7 @@ private:
                 state.dirty = true;
                 continue;
             }
-            slot->fn(value);
+            Guard(slot->LiveOwner(), "a stream subscription", [&] { slot->fn(value); });
         }
         --state.depth;
         if (state.depth == 0 && state.dirty) state.Compact();

@@ -8,13 +8,18 @@
 
 namespace Engine {
 
+class Object;
+
 namespace detail {
 struct SubscriptionSlot {
     bool active = true;
     // The life of the object whose code the callback runs; once it is over the callback is
     // never called again, whether or not anyone disposed of the handle.
     std::shared_ptr<const Lifetime> life;
+    // The owner itself, for the error boundary's report (read only while `life` says alive).
+    const Object* ownerObject = nullptr;
     bool OwnerGone() const { return life && !life->alive; }
+    const Object* LiveOwner() const { return life && life->alive ? ownerObject : nullptr; }
     virtual ~SubscriptionSlot() = default;
     // Lets the stream drop the slot from its list (called only while the stream lives).
     virtual void OnDisposed() {}
@@ -45,16 +50,19 @@ public:
     // subscribes with a callback reaching itself writes `.AddTo(*this)`.
     template <class Owner>
     Subscription& AddTo(const Owner& owner) & {
-        Bind(owner.ControlBlock());
+        Bind(owner.ControlBlock(), &owner);
         return *this;
     }
     template <class Owner>
     Subscription AddTo(const Owner& owner) && {
-        Bind(owner.ControlBlock());
+        Bind(owner.ControlBlock(), &owner);
         return std::move(*this);
     }
-    void Bind(std::shared_ptr<const Lifetime> life) {
-        if (auto s = _slot.lock()) s->life = std::move(life);
+    void Bind(std::shared_ptr<const Lifetime> life, const Object* owner = nullptr) {
+        if (auto s = _slot.lock()) {
+            s->life = std::move(life);
+            s->ownerObject = owner;
+        }
     }
 
 private:

@@ -4,35 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <limits>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetReader.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
 
 namespace {
-
-bool ReadVector3(const nlohmann::json& v, Vector3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-    }
-    return true;
-}
-
-bool ParseProperty(const std::string& s, AnimatedProperty& out) {
-    if (s == "localPosition")
-        out = AnimatedProperty::LocalPosition;
-    else if (s == "localRotation")
-        out = AnimatedProperty::LocalRotation;
-    else if (s == "localScale")
-        out = AnimatedProperty::LocalScale;
-    else
-        return false;
-    return true;
-}
 
 // Index of the key at or before `t` (keys are ascending, at least one).
 size_t KeyBefore(const std::vector<float>& times, float t) {
@@ -42,63 +24,98 @@ size_t KeyBefore(const std::vector<float>& times, float t) {
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j,
-                                                       std::string_view where, std::string& error) {
-    auto fail = [&](const std::string& field, const char* expected) {
-        error = fmt::format("{}.{}: expected {}", where, field, expected);
-        return nullptr;
-    };
-    if (!j.is_object()) {
-        error = fmt::format("{}: expected an object", where);
-        return nullptr;
-    }
+namespace {
+
+// The clip's file form, as its fields. Unset numbers stay NaN, so a key without its time or
+// value is told from one at zero.
+constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
+constexpr auto kNoProperty = static_cast<AnimatedProperty>(-1);
+
+struct KeyFile {
+    float t = kUnset;
+    Vector3 v{kUnset};
+};
+struct CurveFile {
+    std::string path;
+    AnimatedProperty property = kNoProperty;
+    std::vector<KeyFile> keys;
+};
+struct ClipFile {
+    std::string name;
+    bool loop = false;
+    std::vector<CurveFile> curves;
+};
+DD_RECORD(KeyFile) {
+    f.Field("t", &KeyFile::t);
+    f.Field("v", &KeyFile::v);
+}
+DD_RECORD(CurveFile) {
+    f.Field("path", &CurveFile::path);
+    f.Field("property", &CurveFile::property);
+    f.Field("keys", &CurveFile::keys);
+}
+DD_RECORD(ClipFile) {
+    f.Field("name", &ClipFile::name);
+    f.Field("loop", &ClipFile::loop);
+    f.Field("curves", &ClipFile::curves);
+}
+
+}  // namespace
+
+DD_ENUM(AnimatedProperty, {{"localPosition", AnimatedProperty::LocalPosition},
+                           {"localRotation", AnimatedProperty::LocalRotation},
+                           {"localScale", AnimatedProperty::LocalScale}});
+
+std::shared_ptr<AnimationClip> AnimationClip::Read(const nlohmann::json& j, AssetReader& reader,
+                                                   const std::string& path) {
+    ClipFile data;
+    if (!reader.Read(j, data, path)) return nullptr;
+    if (!j.contains("curves")) reader.Error(path + "/curves", "expected a list of curves");
     auto clip = std::make_shared<AnimationClip>();
-    if (j.contains("name")) {
-        if (!j["name"].is_string()) return fail("name", "a string");
-        clip->_name = j["name"].get<std::string>();
-    }
-    if (j.contains("loop")) {
-        if (!j["loop"].is_boolean()) return fail("loop", "true or false");
-        clip->_loop = j["loop"].get<bool>();
-    }
-    if (!j.contains("curves") || !j["curves"].is_array()) return fail("curves", "a list of curves");
-    const auto& curves = j["curves"];
-    for (size_t c = 0; c < curves.size(); ++c) {
-        const auto& cj = curves[c];
-        const std::string at = fmt::format("curves[{}]", c);
-        if (!cj.is_object()) return fail(at, "an object");
+    clip->_name = std::move(data.name);
+    clip->_loop = data.loop;
+    for (size_t c = 0; c < data.curves.size(); ++c) {
+        const CurveFile& cf = data.curves[c];
+        const std::string at = fmt::format("{}/curves/{}", path, c);
+        if (cf.property == kNoProperty)
+            reader.Error(at + "/property",
+                         "expected one of \"localPosition\", \"localRotation\", \"localScale\"");
+        if (cf.keys.empty()) reader.Error(at + "/keys", "expected a non-empty list of keys");
         Curve curve;
-        if (cj.contains("path")) {
-            if (!cj["path"].is_string()) return fail(at + ".path", "a string");
-            curve.path = cj["path"].get<std::string>();
-        }
-        if (!cj.contains("property") || !cj["property"].is_string() ||
-            !ParseProperty(cj["property"].get<std::string>(), curve.property))
-            return fail(at + ".property", "localPosition, localRotation or localScale");
-        if (!cj.contains("keys") || !cj["keys"].is_array() || cj["keys"].empty())
-            return fail(at + ".keys", "a non-empty list of keys");
-        const auto& keys = cj["keys"];
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const auto& kj = keys[k];
-            const std::string kat = fmt::format("{}.keys[{}]", at, k);
-            if (!kj.is_object() || !kj.contains("t") || !kj["t"].is_number())
-                return fail(kat + ".t", "a time in seconds");
-            const float t = kj["t"].get<float>();
-            if (!std::isfinite(t) || t < 0 || (!curve.times.empty() && t <= curve.times.back()))
-                return fail(kat + ".t", "a time after the previous key's");
-            Vector3 v;
-            if (!kj.contains("v") || !ReadVector3(kj["v"], v))
-                return fail(kat + ".v", curve.property == AnimatedProperty::LocalRotation
-                                            ? "Euler angles [x, y, z] in degrees"
-                                            : "a vector [x, y, z]");
-            curve.times.push_back(t);
+        curve.path = cf.path;
+        curve.property = cf.property;
+        for (size_t k = 0; k < cf.keys.size(); ++k) {
+            const KeyFile& key = cf.keys[k];
+            const std::string kat = fmt::format("{}/keys/{}", at, k);
+            if (std::isnan(key.t) || key.t < 0 ||
+                (!curve.times.empty() && key.t <= curve.times.back())) {
+                reader.Error(kat + "/t", std::isnan(key.t)
+                                             ? "expected a time in seconds"
+                                             : "expected a time after the previous key's");
+                break;
+            }
+            if (std::isnan(key.v.x)) {
+                reader.Error(kat + "/v", curve.property == AnimatedProperty::LocalRotation
+                                             ? "expected Euler angles [x, y, z] in degrees"
+                                             : "expected a vector [x, y, z]");
+                break;
+            }
+            curve.times.push_back(key.t);
             if (curve.property == AnimatedProperty::LocalRotation)
-                curve.rotations.push_back(Math::Euler(v));
+                curve.rotations.push_back(Math::Euler(key.v));
             else
-                curve.vectors.push_back(v);
+                curve.vectors.push_back(key.v);
         }
         clip->AddCurve(std::move(curve));
     }
+    return reader.ok() ? clip : nullptr;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j,
+                                                       std::string_view where, std::string& error) {
+    AssetReader reader(where);
+    auto clip = Read(j, reader, "");
+    if (!clip) reader.Fail(error);
     return clip;
 }
 

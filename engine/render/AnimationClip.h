@@ -12,6 +12,7 @@
 
 namespace Engine {
 
+class AssetReader;
 class Transform;
 
 enum class AnimatedProperty { LocalPosition, LocalRotation, LocalScale };
@@ -26,8 +27,13 @@ public:
         std::vector<Quaternion> rotations;  // rotation keys
     };
 
-    // Reads a clip from its JSON form; on a bad field returns null and sets `error` to
-    // "<where>.<field>: <what was expected>".
+    // Reads a clip from its JSON form at `path` of the reader's file; null after the errors
+    // went to the reader ("<file>: <path>/<field>: expected …").
+    //   {"name": "Spin", "loop": true, "curves": [{"path": "Body", "property": "localRotation",
+    //    "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 1.2, "v": [0, 360, 0]}]}]}
+    static std::shared_ptr<AnimationClip> Read(const nlohmann::json& j, AssetReader& reader,
+                                               const std::string& path);
+    // The same for a clip that is a file of its own (`where` names it in the errors).
     static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& j, std::string_view where,
                                                    std::string& error);
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetReader.h"
 #include "engine/assets/Resources.h"
 #include "engine/render/Animator.h"
 
@@ -22,75 +23,96 @@ namespace {
 }();
 }  // namespace
 
+namespace {
+
+// The controller's file form, as its fields. A state's clip is read as a clip of its own.
+struct StateFile {
+    std::string name;
+    float speed = 1.f;
+};
+struct TransitionFile {
+    std::string from = "Any";
+    std::string to;
+    std::string trigger;
+};
+struct ControllerFile {
+    std::string defaultState;
+    std::vector<StateFile> states;
+    std::vector<TransitionFile> transitions;
+};
+DD_RECORD(StateFile) {
+    f.Field("name", &StateFile::name);
+    f.Field("speed", &StateFile::speed);
+}
+DD_RECORD(TransitionFile) {
+    f.Field("from", &TransitionFile::from);
+    f.Field("to", &TransitionFile::to);
+    f.Field("trigger", &TransitionFile::trigger);
+}
+DD_RECORD(ControllerFile) {
+    f.Field("defaultState", &ControllerFile::defaultState);
+    f.Field("states", &ControllerFile::states);
+    f.Field("transitions", &ControllerFile::transitions);
+}
+
+}  // namespace
+
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_view text,
                                                                  std::string_view source,
                                                                  std::string& error) {
-    const auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    auto fail = [&](const std::string& field, const char* expected) {
-        error = fmt::format("{}: {}: expected {}", source, field, expected);
-        return nullptr;
-    };
-    if (j.is_discarded()) {
-        error = fmt::format("{}: not valid JSON", source);
-        return nullptr;
-    }
-    if (!j.is_object()) return fail("(root)", "an object");
-    auto c = std::make_shared<AnimatorController>();
-    if (!j.contains("states") || !j["states"].is_array() || j["states"].empty())
-        return fail("states", "a non-empty list of states");
-    const auto& states = j["states"];
-    for (size_t i = 0; i < states.size(); ++i) {
-        const auto& sj = states[i];
-        const std::string at = fmt::format("states[{}]", i);
-        if (!sj.is_object() || !sj.contains("name") || !sj["name"].is_string())
-            return fail(at + ".name", "a state name");
-        State s;
-        s.name = sj["name"].get<std::string>();
-        s.nameHash = Animator::StringToHash(s.name);
-        if (c->FindState(s.name) >= 0) return fail(at + ".name", "a name no other state has");
-        if (sj.contains("speed")) {
-            if (!sj["speed"].is_number()) return fail(at + ".speed", "a number");
-            s.speed = sj["speed"].get<float>();
-        }
-        if (sj.contains("clip")) {
-            std::string clipError;
-            s.clip = AnimationClip::FromJson(sj["clip"], at + ".clip", clipError);
-            if (!s.clip) {
-                error = fmt::format("{}: {}", source, clipError);
-                return nullptr;
+    AssetReader reader(source);
+    nlohmann::json doc;
+    if (!reader.Parse(text, doc)) return reader.Fail(error);
+    // Clips are read apart: take them out of the states before the record reads the rest.
+    std::vector<std::pair<size_t, nlohmann::json>> clips;
+    if (doc.is_object() && doc.contains("states") && doc["states"].is_array()) {
+        auto& states = doc["states"];
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i].is_object() && states[i].contains("clip")) {
+                clips.emplace_back(i, std::move(states[i]["clip"]));
+                states[i].erase("clip");
             }
-        }
+    }
+    ControllerFile data;
+    if (!reader.Read(doc, data)) return reader.Fail(error);
+
+    auto c = std::make_shared<AnimatorController>();
+    if (data.states.empty()) reader.Error("/states", "expected a non-empty list of states");
+    for (size_t i = 0; i < data.states.size(); ++i) {
+        const StateFile& sf = data.states[i];
+        const std::string at = fmt::format("/states/{}/name", i);
+        if (sf.name.empty())
+            reader.Error(at, "expected a state name");
+        else if (c->FindState(sf.name) >= 0)
+            reader.Error(at, "expected a name no other state has");
+        State s;
+        s.name = sf.name;
+        s.nameHash = Animator::StringToHash(s.name);
+        s.speed = sf.speed;
         c->_states.push_back(std::move(s));
     }
-    if (j.contains("defaultState")) {
-        const auto& d = j["defaultState"];
-        c->_defaultState = d.is_string() ? c->FindState(d.get<std::string>()) : -1;
-        if (c->_defaultState < 0) return fail("defaultState", "the name of a state");
+    for (auto& [i, clip] : clips) {
+        if (i >= c->_states.size()) continue;
+        c->_states[i].clip = AnimationClip::Read(clip, reader, fmt::format("/states/{}/clip", i));
     }
-    if (j.contains("transitions")) {
-        const auto& ts = j["transitions"];
-        if (!ts.is_array()) return fail("transitions", "a list of transitions");
-        for (size_t i = 0; i < ts.size(); ++i) {
-            const auto& tj = ts[i];
-            const std::string at = fmt::format("transitions[{}]", i);
-            if (!tj.is_object()) return fail(at, "an object");
-            Transition t;
-            // Checked before reading: a "from" of another type would make value() throw.
-            if (tj.contains("from") && !tj["from"].is_string())
-                return fail(at + ".from", "a state name or \"Any\"");
-            const auto from = tj.value("from", std::string("Any"));
-            t.from = from == "Any" ? -1 : c->FindState(from);
-            if (from != "Any" && t.from < 0) return fail(at + ".from", "a state name or \"Any\"");
-            if (!tj.contains("to") || !tj["to"].is_string() ||
-                (t.to = c->FindState(tj["to"].get<std::string>())) < 0)
-                return fail(at + ".to", "the name of a state");
-            if (!tj.contains("trigger") || !tj["trigger"].is_string() ||
-                tj["trigger"].get<std::string>().empty())
-                return fail(at + ".trigger", "a trigger name");
-            t.trigger = Animator::StringToHash(tj["trigger"].get<std::string>());
-            c->_transitions.push_back(t);
-        }
+    if (!data.defaultState.empty() || doc.contains("defaultState")) {
+        c->_defaultState = c->FindState(data.defaultState);
+        if (c->_defaultState < 0) reader.Error("/defaultState", "expected the name of a state");
     }
+    for (size_t i = 0; i < data.transitions.size(); ++i) {
+        const TransitionFile& tf = data.transitions[i];
+        const std::string at = fmt::format("/transitions/{}", i);
+        Transition t;
+        t.from = tf.from == "Any" ? -1 : c->FindState(tf.from);
+        if (tf.from != "Any" && t.from < 0)
+            reader.Error(at + "/from", "expected a state name or \"Any\"");
+        t.to = c->FindState(tf.to);
+        if (t.to < 0) reader.Error(at + "/to", "expected the name of a state");
+        if (tf.trigger.empty()) reader.Error(at + "/trigger", "expected a trigger name");
+        t.trigger = Animator::StringToHash(tf.trigger);
+        c->_transitions.push_back(t);
+    }
+    if (!reader.ok()) return reader.Fail(error);
     return c;
 }
 

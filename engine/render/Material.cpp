@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include <map>
+
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetReader.h"
 
 namespace Engine {
 
@@ -141,99 +144,71 @@ int Material::renderQueue() const {
     return s ? s->queue() : 2000;
 }
 
+namespace {
+
+// The material file as its fields. Colours and vectors take 3 or 4 numbers (a colour's
+// alpha is 1 when left out, a vector's w 0).
+struct MaterialFile {
+    std::string shader = "Lit";
+    std::string name;
+    std::map<std::string, float> floats;
+    std::map<std::string, std::vector<float>> colors;
+    std::map<std::string, std::vector<float>> vectors;
+    std::map<std::string, std::string> textures;
+    std::vector<std::string> keywords;
+    int renderQueue = -1;
+};
+DD_RECORD(MaterialFile) {
+    f.Field("shader", &MaterialFile::shader);
+    f.Field("name", &MaterialFile::name);
+    f.Field("floats", &MaterialFile::floats);
+    f.Field("colors", &MaterialFile::colors);
+    f.Field("vectors", &MaterialFile::vectors);
+    f.Field("textures", &MaterialFile::textures);
+    f.Field("keywords", &MaterialFile::keywords);
+    f.Field("renderQueue", &MaterialFile::renderQueue);
+}
+
+std::string KeyPath(std::string_view section, const std::string& key) {
+    std::string path;
+    AppendPath(path, section);
+    AppendPath(path, key);
+    return path;
+}
+
+}  // namespace
+
 std::shared_ptr<Material> Material::FromJson(std::string_view text, std::string_view file,
                                              const TextureLoader& loadTexture, std::string& error) {
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = fmt::format("{}: not a JSON object", file);
-        return nullptr;
-    }
-    std::string shaderName = "Lit";
-    if (auto it = doc.find("shader"); it != doc.end()) {
-        if (!it->is_string()) {
-            error = fmt::format("{}: 'shader' must be a shader name", file);
-            return nullptr;
-        }
-        shaderName = it->get<std::string>();
-    }
-    auto m = std::make_shared<Material>(shaderName);
-    static const char* known[] = {"shader",   "floats",   "colors",      "vectors",
-                                  "textures", "keywords", "renderQueue", "name"};
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (std::none_of(std::begin(known), std::end(known),
-                         [&](const char* k) { return it.key() == k; })) {
-            error = fmt::format("{}: unknown field '{}'", file, it.key());
-            return nullptr;
-        }
-    auto section = [&](const char* key) -> const nlohmann::json* {
-        auto it = doc.find(key);
-        if (it == doc.end()) return nullptr;
-        return &*it;
-    };
-    if (auto* s = section("floats")) {
-        if (!s->is_object())
-            return error = fmt::format("{}: 'floats' must be an object", file), nullptr;
-        for (auto it = s->begin(); it != s->end(); ++it) {
-            if (!it->is_number())
-                return error = fmt::format("{}: 'floats.{}' must be a number", file, it.key()),
-                       nullptr;
-            m->SetFloat(it.key(), it->get<float>());
+    AssetReader reader(file);
+    MaterialFile data;
+    if (!reader.Read(text, data)) return reader.Fail(error);
+    auto m = std::make_shared<Material>(data.shader);
+    if (!data.name.empty()) m->SetName(data.name);
+    for (const auto& [key, value] : data.floats) m->SetFloat(key, value);
+    for (const bool colour : {true, false}) {
+        for (const auto& [key, v] : colour ? data.colors : data.vectors) {
+            if (v.size() != 3 && v.size() != 4) {
+                reader.Error(KeyPath(colour ? "colors" : "vectors", key),
+                             fmt::format("expected 3 or 4 numbers, got {}", v.size()));
+                continue;
+            }
+            const Vector4 x(v[0], v[1], v[2], v.size() == 4 ? v[3] : (colour ? 1.f : 0.f));
+            colour ? m->SetColor(key, x) : m->SetVector(key, x);
         }
     }
-    for (const char* key : {"colors", "vectors"}) {
-        const auto* s = section(key);
-        if (!s) continue;
-        if (!s->is_object())
-            return error = fmt::format("{}: '{}' must be an object", file, key), nullptr;
-        for (auto it = s->begin(); it != s->end(); ++it) {
-            const auto& a = *it;
-            const bool ok =
-                a.is_array() && (a.size() == 3 || a.size() == 4) &&
-                std::all_of(a.begin(), a.end(), [](const auto& e) { return e.is_number(); });
-            if (!ok)
-                return error = fmt::format("{}: '{}.{}' must be an array of 3 or 4 numbers", file,
-                                           key, it.key()),
-                       nullptr;
-            Vector4 v(a[0].get<float>(), a[1].get<float>(), a[2].get<float>(),
-                      a.size() == 4 ? a[3].get<float>() : (key[0] == 'c' ? 1.f : 0.f));
-            if (key[0] == 'c')
-                m->SetColor(it.key(), v);
-            else
-                m->SetVector(it.key(), v);
+    for (const auto& [key, path] : data.textures) {
+        auto tex = loadTexture ? loadTexture(path) : nullptr;
+        if (!tex) {
+            reader.Error(KeyPath("textures", key),
+                         fmt::format("expected a texture that loads, got \"{}\"", path));
+            continue;
         }
+        m->SetTexture(key, std::move(tex));
     }
-    if (auto* s = section("textures")) {
-        if (!s->is_object())
-            return error = fmt::format("{}: 'textures' must be an object", file), nullptr;
-        for (auto it = s->begin(); it != s->end(); ++it) {
-            if (!it->is_string())
-                return error =
-                           fmt::format("{}: 'textures.{}' must be a texture path", file, it.key()),
-                       nullptr;
-            auto tex = loadTexture ? loadTexture(it->get<std::string>()) : nullptr;
-            if (!tex)
-                return error = fmt::format("{}: 'textures.{}': texture '{}' could not be loaded",
-                                           file, it.key(), it->get<std::string>()),
-                       nullptr;
-            m->SetTexture(it.key(), std::move(tex));
-        }
-    }
-    if (auto* s = section("keywords")) {
-        if (!s->is_array())
-            return error = fmt::format("{}: 'keywords' must be an array of names", file), nullptr;
-        for (size_t i = 0; i < s->size(); ++i) {
-            if (!(*s)[i].is_string())
-                return error = fmt::format("{}: 'keywords[{}]' must be a keyword name", file, i),
-                       nullptr;
-            m->EnableKeyword((*s)[i].get<std::string>());
-        }
-    }
-    if (auto* s = section("renderQueue")) {
-        if (!s->is_number_integer())
-            return error = fmt::format("{}: 'renderQueue' must be an integer", file), nullptr;
-        m->SetRenderQueue(s->get<int>());
-    }
-    if (auto* s = section("name"); s && s->is_string()) m->SetName(s->get<std::string>());
+    for (const std::string& k : data.keywords) m->EnableKeyword(k);
+    if (data.renderQueue >= 0) m->SetRenderQueue(data.renderQueue);
+    if (!reader.ok()) return reader.Fail(error);
     return m;
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetReader.h"
 #include "engine/render/GpuGarbage.h"
 
 namespace Engine {
@@ -233,74 +234,60 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(std::string_view n) {
 
 namespace {
 
-template <int N>
-bool ReadVectors(const nlohmann::json& doc, const char* key, std::vector<glm::vec<N, float>>& out,
-                 std::string_view file, std::string& error) {
-    auto it = doc.find(key);
-    if (it == doc.end()) return true;
-    if (!it->is_array()) {
-        error = fmt::format("{}: '{}' must be an array of {}-number arrays", file, key, N);
-        return false;
-    }
-    out.reserve(it->size());
-    for (size_t i = 0; i < it->size(); ++i) {
-        const auto& e = (*it)[i];
-        if (!e.is_array() || e.size() != N) {
-            error = fmt::format("{}: '{}[{}]' must be an array of {} numbers", file, key, i, N);
-            return false;
-        }
-        glm::vec<N, float> v;
-        for (int k = 0; k < N; ++k) {
-            if (!e[k].is_number()) {
-                error = fmt::format("{}: '{}[{}][{}]' must be a number", file, key, i, k);
-                return false;
-            }
-            v[k] = e[k].template get<float>();
-        }
-        out.push_back(v);
-    }
-    return true;
+// The mesh file as its fields.
+struct MeshFile {
+    std::string name;
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uv;
+    std::vector<int> triangles;
+};
+DD_RECORD(MeshFile) {
+    f.Field("name", &MeshFile::name);
+    f.Field("vertices", &MeshFile::vertices);
+    f.Field("normals", &MeshFile::normals);
+    f.Field("uv", &MeshFile::uv);
+    f.Field("triangles", &MeshFile::triangles);
 }
 
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::FromJson(std::string_view text, std::string_view file,
                                      std::string& error) {
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = fmt::format("{}: not a JSON object", file);
-        return nullptr;
-    }
-    auto m = std::make_shared<Mesh>();
-    if (!ReadVectors<3>(doc, "vertices", m->vertices, file, error) ||
-        !ReadVectors<3>(doc, "normals", m->normals, file, error) ||
-        !ReadVectors<2>(doc, "uv", m->uv, file, error))
-        return nullptr;
-    if (m->vertices.empty()) {
-        error = fmt::format("{}: 'vertices' is missing or empty", file);
-        return nullptr;
-    }
-    auto tri = doc.find("triangles");
-    if (tri == doc.end() || !tri->is_array()) {
-        error = fmt::format("{}: 'triangles' must be an array of vertex indices", file);
-        return nullptr;
-    }
-    for (size_t i = 0; i < tri->size(); ++i) {
-        const auto& e = (*tri)[i];
-        if (!e.is_number_integer() || e.get<int64_t>() < 0) {
-            error = fmt::format("{}: 'triangles[{}]' must be a vertex index", file, i);
-            return nullptr;
+    AssetReader reader(file);
+    nlohmann::json doc;
+    MeshFile data;
+    if (!reader.Parse(text, doc) || !reader.Read(doc, data)) return reader.Fail(error);
+    const size_t n = data.vertices.size();
+    if (n == 0) reader.Error("/vertices", "expected at least one vertex [x, y, z]");
+    if (!doc.contains("triangles"))
+        reader.Error("/triangles", "expected an array of vertex indices");
+    if (data.triangles.size() % 3 != 0)
+        reader.Error("/triangles", fmt::format("expected three indices a triangle, got {} indices",
+                                               data.triangles.size()));
+    for (size_t i = 0; i < data.triangles.size(); ++i)
+        if (data.triangles[i] < 0 || static_cast<size_t>(data.triangles[i]) >= n) {
+            reader.Error(fmt::format("/triangles/{}", i),
+                         fmt::format("expected a vertex index from 0 to {}, got {}",
+                                     static_cast<long long>(n) - 1, data.triangles[i]));
+            break;
         }
-        m->triangles.push_back(static_cast<uint32_t>(e.get<int64_t>()));
-    }
-    if (auto problem = m->Validate(); !problem.empty()) {
-        error = fmt::format("{}: {}", file, problem);
-        return nullptr;
-    }
+    if (!data.normals.empty() && data.normals.size() != n)
+        reader.Error("/normals", fmt::format("expected one normal a vertex ({}), got {}", n,
+                                             data.normals.size()));
+    if (!data.uv.empty() && data.uv.size() != n)
+        reader.Error(
+            "/uv", fmt::format("expected one coordinate a vertex ({}), got {}", n, data.uv.size()));
+    if (!reader.ok()) return reader.Fail(error);
+
+    auto m = std::make_shared<Mesh>();
+    m->name = std::move(data.name);
+    m->vertices = std::move(data.vertices);
+    m->normals = std::move(data.normals);
+    m->uv = std::move(data.uv);
+    m->triangles.assign(data.triangles.begin(), data.triangles.end());
     if (m->normals.empty()) m->RecalculateNormals();
     if (m->uv.empty()) m->uv.assign(m->vertices.size(), Vector2(0.f));
-    if (auto n = doc.find("name"); n != doc.end() && n->is_string())
-        m->name = n->get<std::string>();
     m->MarkChanged();
     return m;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -11,14 +12,38 @@
 
 namespace Engine {
 
+struct RenderWorld::State : RuntimeSystem {
+    explicit State(Runtime&) {}
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::vector<ParticleSystem*> particleSystems;
+    bool camerasSorted = true;
+};
+
+namespace {
+// Components register while their runtime lives; without one there is nothing to draw.
+RenderWorld::State* Current() {
+    return Runtime::CurrentSystem<RenderWorld::State>();
+}
+template <class T>
+const std::vector<T*>& Empty() {
+    static const std::vector<T*> none;
+    return none;
+}
+}  // namespace
+
 void RenderWorld::Add(MeshRenderer* r) {
-    if (r->_worldSlot >= 0) return;
-    r->_worldSlot = static_cast<int>(s().renderers.size());
-    s().renderers.push_back(r);
+    State* st = Current();
+    if (!st || r->_worldSlot >= 0) return;
+    r->_worldSlot = static_cast<int>(st->renderers.size());
+    st->renderers.push_back(r);
 }
 
 void RenderWorld::Remove(MeshRenderer* r) {
-    auto& list = s().renderers;
+    State* st = Current();
+    if (!st) return;
+    auto& list = st->renderers;
     const int slot = r->_worldSlot;
     if (slot < 0 || static_cast<size_t>(slot) >= list.size() ||
         list[static_cast<size_t>(slot)] != r)
@@ -31,13 +56,16 @@ void RenderWorld::Remove(MeshRenderer* r) {
 }
 
 void RenderWorld::Add(ParticleSystem* p) {
-    if (p->_worldSlot >= 0) return;
-    p->_worldSlot = static_cast<int>(s().particleSystems.size());
-    s().particleSystems.push_back(p);
+    State* st = Current();
+    if (!st || p->_worldSlot >= 0) return;
+    p->_worldSlot = static_cast<int>(st->particleSystems.size());
+    st->particleSystems.push_back(p);
 }
 
 void RenderWorld::Remove(ParticleSystem* p) {
-    auto& list = s().particleSystems;
+    State* st = Current();
+    if (!st) return;
+    auto& list = st->particleSystems;
     const int slot = p->_worldSlot;
     if (slot < 0 || static_cast<size_t>(slot) >= list.size() ||
         list[static_cast<size_t>(slot)] != p)
@@ -49,36 +77,55 @@ void RenderWorld::Remove(ParticleSystem* p) {
 }
 
 void RenderWorld::Add(Camera* c) {
-    auto& list = s().cameras;
+    State* st = Current();
+    if (!st) return;
+    auto& list = st->cameras;
     if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
-    s().camerasSorted = false;
+    st->camerasSorted = false;
 }
 
 void RenderWorld::Remove(Camera* c) {
-    std::erase(s().cameras, c);
+    if (State* st = Current()) std::erase(st->cameras, c);
 }
 
 void RenderWorld::Add(Light* l) {
-    auto& list = s().lights;
+    State* st = Current();
+    if (!st) return;
+    auto& list = st->lights;
     if (std::find(list.begin(), list.end(), l) == list.end()) list.push_back(l);
 }
 
 void RenderWorld::Remove(Light* l) {
-    std::erase(s().lights, l);
+    if (State* st = Current()) std::erase(st->lights, l);
+}
+
+void RenderWorld::CamerasChanged() {
+    if (State* st = Current()) st->camerasSorted = false;
+}
+
+const std::vector<MeshRenderer*>& RenderWorld::renderers() {
+    const State* st = Current();
+    return st ? st->renderers : Empty<MeshRenderer>();
+}
+
+const std::vector<Light*>& RenderWorld::lights() {
+    const State* st = Current();
+    return st ? st->lights : Empty<Light>();
 }
 
 const std::vector<Camera*>& RenderWorld::cameras() {
-    auto& st = s();
-    if (!st.camerasSorted) {
-        std::stable_sort(st.cameras.begin(), st.cameras.end(),
+    State* st = Current();
+    if (!st) return Empty<Camera>();
+    if (!st->camerasSorted) {
+        std::stable_sort(st->cameras.begin(), st->cameras.end(),
                          [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
-        st.camerasSorted = true;
+        st->camerasSorted = true;
     }
-    return st.cameras;
+    return st->cameras;
 }
 
 void RenderWorld::Cull(int cullingMask, const Frustum& frustum, std::vector<MeshRenderer*>& out) {
-    for (MeshRenderer* r : s().renderers) {
+    for (MeshRenderer* r : renderers()) {
         if (!r->_mesh || r->_materials.empty()) continue;
         const int layer = r->gameObject()->layer();
         if (!(static_cast<unsigned>(cullingMask) & (1u << layer))) continue;

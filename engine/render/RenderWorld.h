@@ -1,5 +1,5 @@
-// The renderers, cameras and lights that are enabled on active objects, and the visibility
-// query both renderers (GL and null) build their frame from.
+// The renderers, cameras and lights that are enabled on active objects of the current
+// runtime, and the visibility query both renderers (GL and null) build their frame from.
 #pragma once
 #include <vector>
 
@@ -22,30 +22,21 @@ public:
     static void Remove(Light* l);
     static void Add(ParticleSystem* p);
     static void Remove(ParticleSystem* p);
-    static void CamerasChanged() { s().camerasSorted = false; }
+    static void CamerasChanged();
 
-    static const std::vector<MeshRenderer*>& renderers() { return s().renderers; }
+    // Of the current runtime (empty without one).
+    static const std::vector<MeshRenderer*>& renderers();
     static const std::vector<Camera*>& cameras();  // ascending depth
-    static const std::vector<Light*>& lights() { return s().lights; }
-    static const std::vector<ParticleSystem*>& particleSystems() { return s().particleSystems; }
+    static const std::vector<Light*>& lights();
+    static const std::vector<ParticleSystem*>& particleSystems();
 
     // Visible renderers whose layer is in `cullingMask` and whose bounds meet `frustum`.
     // Appends to `out` (the caller reuses it, so nothing allocates once it has grown).
     static void Cull(int cullingMask, const Frustum& frustum, std::vector<MeshRenderer*>& out);
     static void Cull(const Camera& camera, std::vector<MeshRenderer*>& out);
 
-private:
-    struct State {
-        std::vector<MeshRenderer*> renderers;
-        std::vector<Camera*> cameras;
-        std::vector<Light*> lights;
-        std::vector<ParticleSystem*> particleSystems;
-        bool camerasSorted = true;
-    };
-    static State& s() {
-        static State state;
-        return state;
-    }
+    // The lists of one runtime (see RuntimeSystem).
+    struct State;
 };
 
 }  // namespace Engine

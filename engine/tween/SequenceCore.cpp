@@ -67,6 +67,10 @@ void SequenceCore::Step(double dt) {
 
 void SequenceCore::GotoEnd() {
     if (finished()) return;
+    if (TargetLost()) {
+        Kill(false);
+        return;
+    }
     _started = true;
     elapsed = Duration();
     if (!RunUntil(_length)) return;

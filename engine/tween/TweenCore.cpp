@@ -19,7 +19,8 @@ void TweenCore::Step(double dt) {
     if (duration <= 0.f || local >= duration) {
         ApplyEnd();
         if (onUpdate) onUpdate();
-        if (!_killed) Finish();
+        // The update may have destroyed the target: then it completes as quietly as it stops.
+        if (!_killed && !TargetLost()) Finish();
         return;
     }
     Apply(Easing::Evaluate(ease, static_cast<float>(local / duration)));
@@ -39,7 +40,7 @@ void TweenCore::GotoEnd() {
     elapsed = Duration();
     ApplyEnd();
     if (onUpdate) onUpdate();
-    if (!_killed) Finish();
+    if (!_killed && !TargetLost()) Finish();
 }
 
 void TweenCore::Finish() {

@@ -26,7 +26,12 @@ public:
     bool playing() const { return !finished() && !paused; }
     // Stops quietly once the target object is destroyed.
     bool TargetLost() const { return _target && !_target->alive; }
-    void SetTarget(const Object* target) { _target = target ? target->ControlBlock() : nullptr; }
+    void SetTarget(const Object* target) {
+        _target = target ? target->ControlBlock() : nullptr;
+        _targetObject = target;
+    }
+    // The target while it lives (the error boundary names it when a callback throws).
+    const Object* target() const { return _target && _target->alive ? _targetObject : nullptr; }
 
     double elapsed = 0;  // delay included
     float duration = 0;
@@ -52,6 +57,7 @@ protected:
 
 private:
     std::shared_ptr<detail::ObjectControl> _target;
+    const Object* _targetObject = nullptr;
 };
 
 }  // namespace Engine

@@ -1,4 +1,4 @@
-// Runs every tween once a frame, after Update, with scaled frame time.
+// Runs every tween of the current runtime once a frame, after Update, with scaled frame time.
 #pragma once
 #include <memory>
 #include <vector>
@@ -19,15 +19,11 @@ public:
     // Stops every tween, completing them when asked.
     static void KillAll(bool complete = false);
 
-private:
-    static void Install();
-    static void Update();
-    static void Shutdown();
+    // The running tweens of one runtime (see RuntimeSystem).
+    struct State;
 
-    static inline bool s_installed = false;
-    static inline bool s_updating = false;
-    static inline std::vector<std::shared_ptr<TweenCore>> s_active;
-    static inline std::vector<std::shared_ptr<TweenCore>> s_added;  // during the update
+private:
+    static void Update(State& st);
 };
 
 }  // namespace Engine

@@ -209,11 +209,7 @@ void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastRes
     for (size_t i = 0; i < raycasters.size(); ++i) {
         BaseRaycaster* r = raycasters[i];
         if (!r || !r->IsAlive() || !r->isActiveAndEnabled()) continue;
-        try {
-            r->Raycast(eventData, results);
-        } catch (...) {
-            Log::Exception(std::current_exception());
-        }
+        Guard(r, "Raycast", [&] { r->Raycast(eventData, results); });
     }
     std::stable_sort(results.begin(), results.end(), Ranks);
 }

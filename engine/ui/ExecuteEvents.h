@@ -1,17 +1,15 @@
 // Delivery of UI events to the components of an object that implement a handler
 // interface. Only enabled components on active objects receive events.
 #pragma once
-#include <exception>
-
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "engine/reactive/ErrorBoundary.h"
 
 namespace Engine {
 
 class ExecuteEvents {
 public:
     // Calls `method` on every handler of type H on `target`; true when there was one.
-    // A handler that throws is logged and the others still run.
+    // A handler that throws is reported (and disabled) and the others still run.
     template <class H, class Data>
     static bool Execute(GameObject* target, Data& data, void (H::*method)(Data&)) {
         if (!target || !target->IsAlive() || !target->activeInHierarchy()) return false;
@@ -24,11 +22,7 @@ public:
             H* handler = dynamic_cast<H*>(c);
             if (!handler) continue;
             any = true;
-            try {
-                (handler->*method)(data);
-            } catch (...) {
-                Log::Exception(std::current_exception());
-            }
+            Guard(c, "a UI event handler", [&] { (handler->*method)(data); });
             if (!target->IsAlive()) break;
         }
         return any;

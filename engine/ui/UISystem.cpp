@@ -12,55 +12,70 @@
 
 namespace Engine {
 
+struct UISystem::State : RuntimeSystem {
+    explicit State(Runtime& runtime) {
+        // The touchscreen must be updated before the events read it.
+        Touchscreen::current();
+        runtime.AddHook(Phase::Input, kCanvasUpdateOrder, &Canvas::UpdateCanvases);
+        runtime.AddHook(Phase::Input, EventSystem::kUpdateOrder, [this] {
+            if (!raycasters.empty()) EventSystem::Process();
+        });
+        runtime.AddHook(Phase::LateUpdate, kLayoutOrder, &Canvas::UpdateCanvases);
+        runtime.AddHook(Phase::Render, kRenderOrder, [this] {
+            // Without a GL renderer (headless runs) there is nothing to draw into.
+            if (!canvases.empty()) UIRenderer::RenderCanvases(canvases);
+        });
+        runtime.AddHook(Phase::Shutdown, 0, [this] {
+            canvases.clear();
+            raycasters.clear();
+            EventSystem::Reset();
+            LayoutRebuilder::Reset();
+            UIRenderer::Shutdown();
+        });
+    }
+    std::vector<Canvas*> canvases;
+    std::vector<BaseRaycaster*> raycasters;
+};
+
 void UISystem::Install() {
-    if (s_installed) return;
-    Runtime* runtime = Runtime::Get();
-    if (!runtime) return;
-    s_installed = true;
-    // The touchscreen must be updated before the events read it.
-    Touchscreen::current();
-    runtime->AddHook(Phase::Input, kCanvasUpdateOrder, &Canvas::UpdateCanvases);
-    runtime->AddHook(Phase::Input, EventSystem::kUpdateOrder, [] {
-        if (!s_raycasters.empty()) EventSystem::Process();
-    });
-    runtime->AddHook(Phase::LateUpdate, kLayoutOrder, &Canvas::UpdateCanvases);
-    runtime->AddHook(Phase::Render, kRenderOrder, &UISystem::Render);
-    runtime->AddHook(Phase::Shutdown, 0, &UISystem::Shutdown);
+    Runtime::CurrentSystem<State>();
+}
+
+bool UISystem::installed() {
+    const Runtime* rt = Runtime::Get();
+    return rt && rt->FindSystem<State>();
 }
 
 void UISystem::Add(Canvas* c) {
-    Install();
-    if (std::find(s_canvases.begin(), s_canvases.end(), c) == s_canvases.end())
-        s_canvases.push_back(c);
+    if (State* st = Runtime::CurrentSystem<State>())
+        if (std::find(st->canvases.begin(), st->canvases.end(), c) == st->canvases.end())
+            st->canvases.push_back(c);
 }
 
 void UISystem::Remove(Canvas* c) {
-    std::erase(s_canvases, c);
+    if (State* st = Runtime::CurrentSystem<State>()) std::erase(st->canvases, c);
 }
 
 void UISystem::Add(BaseRaycaster* r) {
-    Install();
-    if (std::find(s_raycasters.begin(), s_raycasters.end(), r) == s_raycasters.end())
-        s_raycasters.push_back(r);
+    if (State* st = Runtime::CurrentSystem<State>())
+        if (std::find(st->raycasters.begin(), st->raycasters.end(), r) == st->raycasters.end())
+            st->raycasters.push_back(r);
 }
 
 void UISystem::Remove(BaseRaycaster* r) {
-    std::erase(s_raycasters, r);
+    if (State* st = Runtime::CurrentSystem<State>()) std::erase(st->raycasters, r);
 }
 
-void UISystem::Render() {
-    // Without a GL renderer (headless runs) there is nothing to draw into.
-    if (s_canvases.empty()) return;
-    UIRenderer::RenderCanvases(s_canvases);
+const std::vector<Canvas*>& UISystem::canvases() {
+    static const std::vector<Canvas*> none;
+    const State* st = Runtime::CurrentSystem<State>();
+    return st ? st->canvases : none;
 }
 
-void UISystem::Shutdown() {
-    s_canvases.clear();
-    s_raycasters.clear();
-    EventSystem::Reset();
-    LayoutRebuilder::Reset();
-    UIRenderer::Shutdown();
-    s_installed = false;
+const std::vector<BaseRaycaster*>& UISystem::raycasters() {
+    static const std::vector<BaseRaycaster*> none;
+    const State* st = Runtime::CurrentSystem<State>();
+    return st ? st->raycasters : none;
 }
 
 }  // namespace Engine

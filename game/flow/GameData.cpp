@@ -27,9 +27,18 @@ bool GameData::Save(std::string* error) const {
     return Util::SaveDataUtil::Save(Path, *this, error);
 }
 
+namespace {
+// A record that names no level cannot be played: the level lookup would find nothing.
+std::string Unplayable(const GameData& record) {
+    if (record.level < 0)
+        return "/level: expected a level index of 0 or more, found " + std::to_string(record.level);
+    return {};
+}
+}  // namespace
+
 std::unique_ptr<GameData> GameData::Load() {
     const GameData* newGame = GameParameter::NewGameData();
-    if (auto saved = Util::SaveDataUtil::Load<GameData>(Path)) return saved;
+    if (auto saved = Util::SaveDataUtil::Load<GameData>(Path, &Unplayable)) return saved;
     auto fresh = std::make_unique<GameData>();
     if (newGame) {
         fresh->money = newGame->money;

@@ -3,10 +3,20 @@
 
 #include <algorithm>
 
+#include "engine/assets/AssetValidator.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 #include "engine/assets/TextAsset.h"
 
 namespace Dustdash::Input {
+
+namespace {
+// The asset check builds the map as the game does.
+[[maybe_unused]] const bool checked = Engine::AssetValidator::AddCheck([] {
+    std::string error;
+    if (!GameInputAction::Create(error)) Engine::Log::Error(error);
+});
+}  // namespace
 
 std::unique_ptr<GameInputAction> GameInputAction::FromJson(std::string_view json,
                                                            std::string& error) {

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetValidator.h"
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
@@ -12,6 +14,7 @@
 namespace Dustdash::Data {
 
 std::shared_ptr<GameParameter> GameParameter::instance;
+bool GameParameter::loadFailed = false;
 
 namespace {
 void EnsureLoader() {
@@ -23,16 +26,22 @@ void EnsureLoader() {
 }
 // Registered up front too, so that asset checks can load the parameter asset by type.
 [[maybe_unused]] const bool loaderRegistered = (EnsureLoader(), true);
+[[maybe_unused]] const bool checked = Engine::AssetValidator::AddCheck(&GameParameter::Validate);
 }  // namespace
+
+void GameParameter::Validate() {
+    // Loading decodes every level reference: a missing template, or one without a Level at
+    // its root, is an error of this file.
+    auto parameter = Engine::Resources::Load<GameParameter>(DefaultPath);
+    if (parameter && parameter->_levels.empty())
+        Engine::Log::Error("{}.json: /_levels: expected at least one level template", DefaultPath);
+}
 
 std::shared_ptr<GameParameter> GameParameter::FromJson(std::string_view text,
                                                        const std::string& file,
                                                        std::string& error) {
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = file + ": not valid JSON";
-        return nullptr;
-    }
+    nlohmann::json j;
+    if (!Engine::JsonText::Parse(text, file, j, error)) return nullptr;
     auto parameter = std::make_shared<GameParameter>();
     Engine::DecodeContext context;
     context.file = file;
@@ -55,16 +64,22 @@ std::shared_ptr<GameParameter> GameParameter::FromJson(std::string_view text,
 
 void GameParameter::SetInstance(std::shared_ptr<GameParameter> parameter) {
     instance = std::move(parameter);
+    loadFailed = false;
 }
 
 GameParameter* GameParameter::Instance() {
-    if (!instance) {
+    // The asset is part of the build: one that failed to load is not there later either, so
+    // it is tried (and its error logged) once.
+    if (!instance && !loadFailed) {
         EnsureLoader();
         instance = Engine::Resources::Load<GameParameter>(DefaultPath);
+        loadFailed = !instance;
         // Kept for the engine's life; a new engine (a test) loads it again.
-        if (instance)
-            if (auto* runtime = Engine::Runtime::Get())
-                runtime->AddHook(Engine::Phase::Shutdown, 0, [] { instance.reset(); });
+        if (auto* runtime = Engine::Runtime::Get())
+            runtime->AddHook(Engine::Phase::Shutdown, 0, [] {
+                instance.reset();
+                loadFailed = false;
+            });
     }
     return instance.get();
 }

@@ -28,7 +28,11 @@ public:
     // when the text is not a parameter asset.
     static std::shared_ptr<GameParameter> FromJson(std::string_view text, const std::string& file,
                                                    std::string& error);
-    // Replaces the cached asset; null makes the next demand load it again.
+    // Loads the asset as the game would, for the asset check: each error is logged.
+    static void Validate();
+
+    // Replaces the cached asset; null makes the next demand load it again (even after a
+    // failed load).
     static void SetInstance(std::shared_ptr<GameParameter> parameter);
 
     const GameData& newGameData() const { return _newGameData; }
@@ -38,6 +42,7 @@ private:
     static constexpr const char* DefaultPath = "Parameters/GameParameter";
     static GameParameter* Instance();
     static std::shared_ptr<GameParameter> instance;
+    static bool loadFailed;
 
     GameData _newGameData;
     std::vector<Engine::PrefabRef<Level>> _levels;

@@ -2,9 +2,9 @@
 // folder, folder creation, whole-file reads, crash-safe whole-file writes, and records
 // to and from one line of compact JSON.
 //
-// A save never leaves a truncated file: the text goes to a temporary file in the same
-// folder, which is synced and then renamed over the old one. A file that cannot be read
-// or parsed is moved aside to "<name>.bad" so the player's progress can be recovered.
+// The writing itself is the engine's file layer (engine/platform/FileSystem.h): a save never
+// leaves a truncated file. A file that cannot be read, does not parse or holds a record the
+// game cannot play is moved aside to "<name>.bad" so the player's progress can be recovered.
 #pragma once
 #include <memory>
 #include <optional>
@@ -13,7 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Reflection.h"
+#include "engine/platform/FileSystem.h"
 
 namespace Dustdash::Util {
 
@@ -21,28 +23,17 @@ class SaveDataUtil {
 public:
     SaveDataUtil() = delete;
 
-    // The operating-system calls under the layer. Tests replace them to fail, or to stop
-    // as a killed process would, at any step of a save.
-    class FileOperations {
-    public:
-        virtual ~FileOperations() = default;
-        virtual bool FileExists(const std::string& path);
-        virtual bool DirectoryExists(const std::string& path);
-        virtual bool CreateDirectory(const std::string& path, std::string& error);
-        virtual bool ReadAll(const std::string& path, std::string& text, std::string& error);
-        // Creates or truncates; -1 on failure.
-        virtual int OpenForWrite(const std::string& path, std::string& error);
-        virtual bool Write(int fd, const std::string& data, std::string& error);
-        virtual bool Sync(int fd, std::string& error);
-        virtual bool Close(int fd, std::string& error);
-        virtual bool Rename(const std::string& from, const std::string& to, std::string& error);
-        virtual bool SyncDirectory(const std::string& path, std::string& error);
-        virtual bool Remove(const std::string& path, std::string& error);
-    };
+    // The operating-system calls under the file layer; tests replace them.
+    using FileOperations = Engine::FileSystem::Operations;
     // Null restores the real file system. The layer does not own `operations`.
     static void SetFileOperations(FileOperations* operations);
 
-    // The persistent-data folder (Engine::Application's).
+    // A save is a few dozen bytes: a file larger than this is unusable, not read.
+    static constexpr size_t maxFileBytes = 64u << 10;
+    // At most this many unusable files are kept aside: "<name>.bad", "<name>.bad.2", ...
+    static constexpr int maxKeptAside = 5;
+
+    // The persistent-data folder (the file layer's).
     static std::string dataPath();
 
     static bool Exists(const std::string& path);
@@ -65,30 +56,38 @@ public:
     // Nothing, without a log line, when there is no file; nothing, with an error line,
     // when the file cannot be read or is not the record (the file is then moved aside).
     // Members missing from the file keep the record's defaults; unknown ones are ignored.
+    // `unusable`, when given, says why a well-formed record cannot be played (empty: it can).
     template <class T>
-    static std::unique_ptr<T> Load(const std::string& path) {
-        if (!Exists(path)) return nullptr;
+    static std::unique_ptr<T> Load(const std::string& path,
+                                   std::string (*unusable)(const T&) = nullptr) {
+        if (!Exists(path)) {
+            if (IsOtherThanFile(path)) SetAside(path, FullPath(path) + ": is not a file");
+            return nullptr;
+        }
         std::string text, error;
         if (!ReadText(path, text, error)) {
             SetAside(path, error);
             return nullptr;
         }
         auto record = std::make_unique<T>();
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded()) {
-            error = FullPath(path) + ": not valid JSON";
-        } else {
+        nlohmann::json j;
+        if (Engine::JsonText::Parse(text, FullPath(path), j, error)) {
             Engine::DecodeContext context;
             context.file = FullPath(path);
             context.strict = false;
             context.logErrors = false;
             context.loadAssets = false;
             std::string pointer;
-            if (Engine::DecodeFields(Engine::detail::FieldsOf<T>(), record.get(), j, context,
-                                     pointer) &&
-                context.errorCount() == 0)
+            const bool decoded = Engine::DecodeFields(Engine::detail::FieldsOf<T>(), record.get(),
+                                                      j, context, pointer) &&
+                                 context.errorCount() == 0;
+            if (!decoded)
+                error = JoinMessages(context.messages);
+            else if (const std::string why = unusable ? unusable(*record) : std::string();
+                     !why.empty())
+                error = FullPath(path) + ": " + why;
+            else
                 return record;
-            error = JoinMessages(context.messages);
         }
         SetAside(path, error);
         return nullptr;
@@ -98,7 +97,10 @@ private:
     static std::string FullPath(const std::string& path);
     static std::string JoinMessages(const std::vector<std::string>& messages);
     static bool ReadText(const std::string& path, std::string& text, std::string& error);
-    // Keeps the unusable file as "<name>.bad" and logs `error` with where it went, in one
+    // Something that is not a file (a folder, say) stands where the file should be.
+    static bool IsOtherThanFile(const std::string& path);
+    // Keeps the unusable file as "<name>.bad", or the next free numbered name (once all are
+    // taken, the newest kept copy gives way), and logs `error` with where it went, in one
     // line.
     static void SetAside(const std::string& path, const std::string& error);
 };

@@ -69,14 +69,8 @@ void VacbotPlayer::UpdateDisplay(int power) {
 }
 
 void VacbotPlayer::FixedUpdate() {
-    // Both casts look for things only the physics step puts in place (floors, standing enemies),
-    // and a body's own moves reach the physics world at once: they need no sync of every moved
-    // transform first, which would scan every collider twice per step.
-    const bool autoSync = Engine::Physics::autoSyncTransforms();
-    Engine::Physics::SetAutoSyncTransforms(false);
     TryPaint(GeneratePainterRay());
     TrySuck(GenerateSuctionRay());
-    Engine::Physics::SetAutoSyncTransforms(autoSync);
 }
 
 Engine::Ray VacbotPlayer::GeneratePainterRay() const {

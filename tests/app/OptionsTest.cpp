@@ -18,6 +18,7 @@ TEST(Options, GoodCommandLines) {
     EXPECT_FALSE(r.options.mute);
     EXPECT_TRUE(ParseOptions({"--mute"}).options.mute);
     EXPECT_EQ(ParseOptions({}).error, "");
+    EXPECT_EQ(ParseOptions({"--assets", DUSTDASH_SOURCE_ASSETS}).error, "");
 }
 
 TEST(Options, BadCommandLinesGiveOneLine) {
@@ -33,6 +34,8 @@ TEST(Options, BadCommandLinesGiveOneLine) {
         {"stray"},
         {"--frames"},
         {"--headless", "--screenshot", "a.png"},
+        {"--assets", "/no/such/folder"},
+        {"--assets", DUSTDASH_SOURCE_DIR "/CMakeLists.txt"},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);

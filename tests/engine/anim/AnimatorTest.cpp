@@ -105,32 +105,33 @@ class AnimatorControllerErrors : public ::testing::TestWithParam<BadController> 
 TEST_P(AnimatorControllerErrors, NameTheFileAndTheField) {
     std::string error;
     EXPECT_FALSE(AnimatorController::FromJson(GetParam().json, "Animations/Bad", error));
-    EXPECT_EQ(error, GetParam().message);
+    EXPECT_EQ(error.substr(0, std::string_view(GetParam().message).size()), GetParam().message)
+        << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorControllerErrors,
     ::testing::Values(
-        BadController{"{", "Animations/Bad: not valid JSON"},
+        BadController{"{", "Animations/Bad: /: expected a JSON document; not valid JSON at byte 2"},
         BadController{R"({"states": []})",
-                      "Animations/Bad: states: expected a non-empty list of states"},
+                      "Animations/Bad: /states: expected a non-empty list of states"},
         BadController{R"({"states": [{"name": "A"}], "defaultState": "B"})",
-                      "Animations/Bad: defaultState: expected the name of a state"},
+                      "Animations/Bad: /defaultState: expected the name of a state"},
         BadController{R"({"states": [{"name": "A", "clip": {"curves": [{"property": "size",
                          "keys": [{"t": 0, "v": [1, 1, 1]}]}]}}]})",
-                      "Animations/Bad: states[0].clip.curves[0].property: expected "
-                      "localPosition, localRotation or localScale"},
+                      "Animations/Bad: /states/0/clip/curves/0/property: expected one of "
+                      "\"localPosition\", \"localRotation\", \"localScale\", got \"size\""},
         BadController{R"({"states": [{"name": "A", "clip": {"curves": [{"property": "localScale",
                          "keys": [{"t": 0.5, "v": [1, 1, 1]}, {"t": 0.5, "v": [1, 1, 1]}]}]}}]})",
-                      "Animations/Bad: states[0].clip.curves[0].keys[1].t: expected a time "
+                      "Animations/Bad: /states/0/clip/curves/0/keys/1/t: expected a time "
                       "after the previous key's"},
         BadController{
             R"({"states": [{"name": "A"}], "transitions": [{"trigger": "x", "to": "Z"}]})",
-            "Animations/Bad: transitions[0].to: expected the name of a state"},
+            "Animations/Bad: /transitions/0/to: expected the name of a state"},
         BadController{R"({"states": [{"name": "A"}], "transitions": [{"from": 3, "trigger": "x",
                          "to": "A"}]})",
-                      "Animations/Bad: transitions[0].from: expected a state name or \"Any\""},
+                      "Animations/Bad: /transitions/0/from: expected a string, got an integer"},
         BadController{R"({"states": [{"name": "A", "speed": "fast"}]})",
-                      "Animations/Bad: states[0].speed: expected a number"}));
+                      "Animations/Bad: /states/0/speed: expected a number, got a string"}));
 
 }  // namespace

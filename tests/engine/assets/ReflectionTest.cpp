@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{R"({"_steps": [1, "x"]})", "/_steps/1", "an integer"},
         BadField{R"({"_spares": [{}, {"level": true}]})", "/_spares/1/level", "an integer"},
         BadField{R"({"_battery": {"charge": 1}})", "/_battery/charge",
-                 "unknown field; expected one of: level, power"},
+                 "expected one of: level, power (unknown field)"},
         BadField{R"({"_maxPower": 1})", "/_maxPower", "unknown field"},
         BadField{R"({"_target": 3})", "/_target", "the id of an object"}));
 

@@ -160,14 +160,15 @@ TEST_F(ResourcesTest, ValidatorCountsEveryErrorOfEveryFile) {
     Write(root / "Prefabs" / "Good.json", R"({"name": "Good"})");
     {
         Engine::LogCapture log;
-        EXPECT_EQ(Engine::AssetValidator::Run(), 0)
+        // A root of the engine's own: the game's data assets are not looked for.
+        EXPECT_EQ(Engine::AssetValidator::Run(false), 0)
             << (log.lines().empty() ? "" : log.lines()[0].text);
     }
     Write(root / "Levels" / "Bad.json", R"({"layer": "x", "components": [{"type": "Nope"}]})");
     Write(root / "Other" / "Tree.json", R"({"children": 3})");  // found by its content
     Write(root / "Other" / "Table.json", R"({"rows": 3})");     // not an object tree
     Engine::LogCapture log;
-    EXPECT_EQ(Engine::AssetValidator::Run(), 3);
+    EXPECT_EQ(Engine::AssetValidator::Run(false), 3);
     EXPECT_TRUE(log.Contains("Levels/Bad.json: /layer"));
     EXPECT_TRUE(log.Contains("Levels/Bad.json: /components/0/type"));
     EXPECT_TRUE(log.Contains("Other/Tree.json: /children"));

@@ -290,32 +290,36 @@ INSTANTIATE_TEST_SUITE_P(
     Table, InputActionRefusal,
     ::testing::Values(
         BadAsset{OneBinding("Value", "Vector2", "<Touchscreen>/primaryTouch/pressure", ""),
-                 "map \"M\", binding #0 \"b1\": path \"<Touchscreen>/primaryTouch/pressure\" is "
-                 "not supported"},
+                 "input actions: /maps/0/bindings/0/path: expected <Touchscreen>/primaryTouch/ "
+                 "followed by delta, position, startPosition or press, got "
+                 "\"<Touchscreen>/primaryTouch/pressure\""},
         BadAsset{OneBinding("Value", "Vector2", "<Mouse>/delta", ""),
-                 "binding #0 \"b1\": path \"<Mouse>/delta\""},
+                 "/maps/0/bindings/0/path: expected <Touchscreen>"},
         BadAsset{OneBinding("Value", "Vector2", "<Touchscreen>/primaryTouch/delta", "Hold"),
-                 "binding #0 \"b1\": interaction \"Hold\" is not supported"},
+                 "/maps/0/bindings/0/interactions: expected \"Press\" or nothing, got \"Hold\""},
         BadAsset{OneBinding("Value", "Vector2", "<Touchscreen>/primaryTouch/press", ""),
-                 "binding #0 \"b1\": action \"Act\" expects a Vector2"},
+                 "/maps/0/bindings/0/path: expected a control giving a Vector2 for action \"Act\""},
         BadAsset{OneBinding("Sometimes", "Vector2", "<Touchscreen>/primaryTouch/delta", ""),
-                 "action \"Act\": type \"Sometimes\""},
+                 "/maps/0/actions/0/type: expected \"Value\", \"Button\" or \"PassThrough\", got "
+                 "\"Sometimes\""},
         BadAsset{OneBinding("Value", "Quaternion", "<Touchscreen>/primaryTouch/delta", ""),
-                 "action \"Act\": expected control type \"Quaternion\""},
+                 "/maps/0/actions/0/expectedControlType: expected \"Vector2\", \"Button\", "
+                 "\"Axis\" or nothing, got \"Quaternion\""},
         BadAsset{R"({"maps": [{"name": "M", "actions": [{"name": "Act"}],
                    "bindings": [{"id": "b9", "path": "<Touchscreen>/primaryTouch/delta", "action": "Act",
                                  "processors": "invertVector2"}]}]})",
-                 "binding #0 \"b9\": processors \"invertVector2\""},
+                 "/maps/0/bindings/0/processors: expected no processors, got \"invertVector2\""},
         BadAsset{R"({"maps": [{"name": "M", "actions": [{"name": "Act"}],
                    "bindings": [{"name": "Stick", "path": "<Touchscreen>/primaryTouch/delta", "action": "Act",
                                  "isComposite": true}]}]})",
-                 "binding #0 \"Stick\": composite bindings"},
+                 "/maps/0/bindings/0/isComposite: expected false: composite bindings"},
         BadAsset{R"({"maps": [{"name": "M", "actions": [{"name": "Act"}],
                    "bindings": [{"path": "<Touchscreen>/primaryTouch/delta", "action": "Jump"}]}]})",
-                 "map \"M\", binding #0: action \"Jump\" is not in the map"},
+                 "/maps/0/bindings/0/action: expected the name or id of an action of the map, got "
+                 "\"Jump\""},
         BadAsset{R"({"maps": [{"name": "M", "bindings": [{"id": 7}]}]})",
-                 "binding #0: \"id\" must be text"},
-        BadAsset{R"({"maps": [{"actions": []}]})", "map #0: has no \"name\""},
-        BadAsset{R"({"maps": [)", "not valid JSON"}));
+                 "/maps/0/bindings/0/id: expected a string, got an integer"},
+        BadAsset{R"({"maps": [{"actions": []}]})", "/maps/0/name: expected the map's name"},
+        BadAsset{R"({"maps": [)", "input actions: /: expected a JSON document; not valid JSON"}));
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Touch scripts: checking, playing through the real input chain, and recording live play.
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -53,7 +56,56 @@ INSTANTIATE_TEST_SUITE_P(
                   "entry 0: \"move\" of finger 0 that is not down"},
         BadScript{
             R"([{"t": 0, "touch": "down", "x": 1, "y": 2}, {"t": 0, "touch": "down", "x": 1, "y": 2}])",
-            "entry 1: finger 0 goes down again"}));
+            "entry 1: finger 0 goes down again"},
+        // Numbers past float range would become infinities on the way to the touchscreen.
+        BadScript{R"([{"t": 0, "touch": "down", "x": 1e300, "y": 2}])", "entry 0: \"x\" must be"},
+        BadScript{R"([{"t": 0, "touch": "down", "x": 1, "y": -1e39}])", "entry 0: \"y\" must be"},
+        BadScript{R"([{"t": 0, "touch": "down", "x": 1e400, "y": 2}])", "number overflow"},
+        BadScript{R"([{"t": 1e300, "touch": "down", "x": 1, "y": 2}])", "entry 0: \"t\" must be"}));
+
+TEST(InputScriptFile, RefusesFoldersHugeFilesAndDeepNestingWithTheirReason) {
+    const std::string dir = ::testing::TempDir() + "script-limits";
+    std::filesystem::create_directories(dir);
+    const std::string huge = dir + "/huge.json";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << "[" << std::string(17u << 20, ' ') << "]";
+    }
+    const std::string deep = dir + "/deep.json";
+    std::ofstream(deep, std::ios::binary) << std::string(100000, '[') << std::string(100000, ']');
+    const std::pair<std::string, std::string> cases[] = {
+        {dir, dir + ": is a folder, not a file"},
+        {huge, huge + ": is larger than 16 MB"},
+        {deep, deep + ": nested deeper than"},
+    };
+    for (const auto& [path, expected] : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Load(path, error)) << path;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(InputScriptFile, WritesOnlyNumbersItCanReadBack) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    InputScript script;
+    script.Add({0.5, Engine::PointerInput::Kind::Down, 0, inf, -inf});
+    script.Add({std::numeric_limits<double>::quiet_NaN(), Engine::PointerInput::Kind::Move, 0, nan,
+                3.4e38f});
+    script.Add({std::numeric_limits<double>::infinity(), Engine::PointerInput::Kind::Up, 0, 1, 2});
+    const std::string json = script.ToJson();
+    EXPECT_EQ(json.find("inf"), std::string::npos) << json;
+    EXPECT_EQ(json.find("nan"), std::string::npos) << json;
+    std::string error;
+    auto again = InputScript::Parse(json, "written.json", error);
+    ASSERT_TRUE(again) << error << "\n" << json;
+    ASSERT_EQ(again->events().size(), 3u);
+    for (const auto& e : again->events()) {
+        EXPECT_TRUE(std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.t)) << json;
+    }
+    EXPECT_EQ(again->events()[1].t, 0.5);  // a time that is not a number keeps the order
+}
 
 TEST(InputScriptFile, ReadsWhatItWrites) {
     std::string error;

@@ -108,13 +108,14 @@ TEST(MaterialFile, BadFilesNameTheFileAndField) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"[1, 2]", "not a JSON object"},
-        {R"({"shader": 3})", "'shader'"},
-        {R"({"colors": {"_BaseColor": [1, 2]}})", "'colors._BaseColor'"},
-        {R"({"floats": {"_Cutoff": "half"}})", "'floats._Cutoff'"},
-        {R"({"textures": {"_BaseMap": "Textures/Missing"}})", "'textures._BaseMap'"},
-        {R"({"keywords": "_EMISSION"})", "'keywords'"},
-        {R"({"colour": {}})", "unknown field 'colour'"},
+        {"[1, 2]", ": /: expected an object, got an array"},
+        {R"({"shader": 3})", ": /shader: expected a string"},
+        {R"({"colors": {"_BaseColor": [1, 2]}})", ": /colors/_BaseColor: expected 3 or 4 numbers"},
+        {R"({"floats": {"_Cutoff": "half"}})", ": /floats/_Cutoff: expected a number"},
+        {R"({"textures": {"_BaseMap": "Textures/Missing"}})",
+         ": /textures/_BaseMap: expected a texture"},
+        {R"({"keywords": "_EMISSION"})", ": /keywords: expected an array"},
+        {R"({"colour": {}})", ": /colour: expected one of: shader"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -61,13 +61,16 @@ TEST(MeshFile, BadFilesNameTheFileAndField) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"nope", "not a JSON object"},
-        {R"({"triangles": [0]})", "'vertices'"},
-        {R"({"vertices": [[0,0]], "triangles": []})", "'vertices[0]'"},
-        {R"({"vertices": [[0,0,0]], "triangles": [0, 0, 5]})", "triangles[2]"},
-        {R"({"vertices": [[0,0,0]], "triangles": [0, 0]})", "multiple of 3"},
-        {R"({"vertices": [[0,0,0]], "normals": [[0,1,0],[0,1,0]], "triangles": []})", "normals"},
-        {R"({"vertices": [[0,0,0]], "triangles": [-1, 0, 0]})", "'triangles[0]'"},
+        {"nope", ": /: expected a JSON document"},
+        {R"({"triangles": [0]})", ": /vertices: expected at least one vertex"},
+        {R"({"vertices": [[0,0]], "triangles": []})", ": /vertices/0: expected [x, y, z]"},
+        {R"({"vertices": [[0,0,0]], "triangles": [0, 0, 5]})",
+         ": /triangles/2: expected a vertex index"},
+        {R"({"vertices": [[0,0,0]], "triangles": [0, 0]})", ": /triangles: expected three indices"},
+        {R"({"vertices": [[0,0,0]], "normals": [[0,1,0],[0,1,0]], "triangles": []})",
+         ": /normals: expected one normal"},
+        {R"({"vertices": [[0,0,0]], "triangles": [-1, 0, 0]})",
+         ": /triangles/0: expected a vertex index"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -302,3 +302,72 @@ TEST_F(TweenTest, SequencePlaysAppendedTweensInTurnAndKillStopsThem) {
 }
 
 }  // namespace
+
+namespace {
+// Tweens and a sequence whose callbacks write into a script on an object that was never
+// active: the shape of an enemy that animates itself from Bind.
+class Blinker : public Script {
+public:
+    void StartTweens() {
+        tween = Tween::To<float>([this] { return value; }, [this](const float& v) { value = v; },
+                                 1.f, 1.f)
+                    .SetTarget(this)
+                    .OnComplete([this] { ++completed; });
+        paused = Tween::To<float>([this] { return value; }, [this](const float& v) { value = v; },
+                                  1.f, 1.f)
+                     .SetTarget(this);
+        paused.Pause();
+        Sequence s = Sequence::Create();
+        s.AppendInterval(0.5f).AppendCallback([this] { ++completed; });
+        s.SetTarget(this);
+        sequence = s;
+    }
+    float value = 0;
+    int completed = 0;
+    Tween tween, paused, sequence;
+};
+}  // namespace
+
+TEST_F(TweenTest, TweensOfADestroyedTargetNeverCallBackEvenWhenCompletedOrPaused) {
+    auto make = [] {
+        GameObject* off = GameObject::Create("enemy");
+        off->SetActive(false);
+        auto* blinker = off->AddComponent<Blinker>();
+        blinker->StartTweens();
+        return blinker;
+    };
+    Blinker* first = make();
+    Frames(2);
+    ASSERT_EQ(TweenManager::activeCount(), 3);
+    const float value = first->value;
+    Object::Destroy(first->gameObject());
+    // Completing now would run the callbacks on a destroyed script.
+    TweenManager::KillAll(true);
+    EXPECT_EQ(first->completed, 0);
+    EXPECT_EQ(first->value, value);
+    Frames(1);
+
+    Blinker* second = make();
+    Tween paused = second->paused;
+    Frames(2);
+    Object::Destroy(second->gameObject());
+    Frames(1);
+    // The paused one goes with the rest: nothing could ever play it again.
+    EXPECT_FALSE(paused.IsActive());
+    EXPECT_EQ(TweenManager::activeCount(), 0);
+}
+
+TEST_F(TweenTest, ATargetDestroyedByTheLastUpdateSkipsTheCompletion) {
+    GameObject* go = GameObject::Create("label");
+    int completed = 0;
+    // The label goes away as it reaches its end value.
+    Tween::To<float>([] { return 0.f; },
+                     [go](const float& v) {
+                         if (v >= 1.f) Object::Destroy(go);
+                     },
+                     1.f, 0.1f)
+        .SetTarget(go)
+        .OnComplete([&completed] { ++completed; });
+    Frames(20);
+    EXPECT_EQ(completed, 0);
+}

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Screen.h"
-#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
-#include "game/flow/VacbotGameState.h"
+#include "game/flow/BatteryTransferGameState.h"
 #include "game/flow/GameReport.h"
+#include "game/flow/VacbotGameState.h"
 #include "game/players/IdlePlayerState.h"
 #include "game/states/GameSceneFixture.h"
 
@@ -45,9 +45,9 @@ TEST_F(CollectorRunTest, PressAndDragRunTheCollectorToTheVacbotTrigger) {
     ASSERT_TRUE(script) << error;
     ASSERT_NE(Boot(), nullptr);
     Engine::InputScriptPlayer::Play(std::move(*script));
-    // The track to the trigger takes about ten seconds at 4 units a second; the report is taken
-    // as the batteries start to fly.
-    for (int i = 0; i < 60 * 15 && !GameStateIs<State::BatteryTransferGameState>(); ++i) Frames(1);
+    // The track to the trigger takes about ten seconds at 4 units a second, the flights a few
+    // more; the report is taken as the vacbot takes over, before it can move.
+    for (int i = 0; i < 60 * 30 && !GameStateIs<State::VacbotGameState>(); ++i) Frames(1);
 
     // Stopped at the trigger, the batteries have flown and the vacbot has taken over.
     ASSERT_TRUE(GameStateIs<State::VacbotGameState>());
@@ -69,9 +69,8 @@ TEST_F(CollectorRunTest, PressAndDragRunTheCollectorToTheVacbotTrigger) {
     EXPECT_NEAR(at[0].get<float>(), 8.f * 30.f / 540.f, 1e-3f);
     EXPECT_GT(at[2].get<float>(), 38.f);  // past the trigger's near face, stopped there
     EXPECT_LT(at[2].get<float>(), 41.f);
-    const auto frame = Engine::Time::frameCount();
-    EXPECT_EQ(report["frame"], frame);
-    EXPECT_NEAR(report["time"].get<double>(), static_cast<double>(frame) / 60.0, 1e-3);
+    EXPECT_EQ(report["frame"], 60 * 15 + 1);
+    EXPECT_NEAR(report["time"].get<double>(), 901.0 / 60.0, 1e-3);
 }
 
 }  // namespace

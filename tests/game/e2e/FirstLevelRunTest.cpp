@@ -1,17 +1,13 @@
 // The first level played with the recorded finger of scripts/FirstLevel.json, seen from inside:
 // which batteries the runner took and how, which gates it passed, and the states in order.
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Screen.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "game/flow/BatteryTransferGameState.h"
-#include "game/flow/CollectorGameState.h"
 #include "game/flow/GameReport.h"
-#include "game/flow/InitializeGameState.h"
-#include "game/flow/StartGameState.h"
 #include "game/flow/VacbotGameState.h"
 #include "game/flow/WaitForInputGameState.h"
 #include "game/objects/AdditionGate.h"

@@ -120,18 +120,23 @@ TEST_F(GameBootTest, SavedIndexWrapsAroundTheLevelList) {
     EXPECT_EQ(manager->CurrentLevel()->gameObject()->name(), "Level1");
 }
 
-TEST_F(GameBootTest, NegativeSavedIndexLeavesTheSceneWithoutALevel) {
+// A record that names no level is unusable: it is reported and kept aside, and a new game
+// plays rather than the scene waiting for good without a level.
+TEST_F(GameBootTest, NegativeSavedIndexIsKeptAsideAndANewGamePlays) {
     WriteSave("{\"level\":-1}");
     Engine::LogCapture log;
     GameManager* manager = Boot();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->CurrentLevel(), nullptr);
-    // The one error of a build without an SDK key set is the ads wrapper's.
+    EXPECT_NE(manager->CurrentLevel(), nullptr);
+    EXPECT_EQ(GameData::Instance().level, 0);
+    // The save's error, and that of a build without an SDK key set (the ads wrapper's).
     int errors = 0;
     for (const auto& line : log.lines())
         errors += line.level == Engine::LogLevel::Error &&
                   line.text != "No MediationSDK Key. Iniialization Skipped.";
-    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(log.Contains(SaveFile().string() + ": /level"));
+    EXPECT_TRUE(fs::exists(SaveFile().string() + ".bad"));
 }
 
 TEST_F(GameBootTest, RecordIsReadOncePerProcessAndSavedAdvanced) {

@@ -12,71 +12,16 @@
 #include "engine/core/Log.h"
 #include "game/flow/GameData.h"
 #include "game/flow/SaveDataUtil.h"
+#include "support/FaultyFiles.h"
 
 using Dustdash::Data::GameData;
 using Dustdash::Util::SaveDataUtil;
+using Testing::FaultyFiles;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kPath = "SaveData/UserData/user_data.txt";
-
-// The real file system, with one step of the write made to fail. `die` stops everything
-// from that step on, as a killed process would: no clean-up follows.
-class FaultyFiles : public SaveDataUtil::FileOperations {
-public:
-    int failAt = 0;
-    bool die = false;
-    int steps = 0;
-    int folderLooks = 0;
-
-    int OpenForWrite(const std::string& p, std::string& e) override {
-        return Step(e) ? FileOperations::OpenForWrite(p, e) : -1;
-    }
-    bool Write(int fd, const std::string& d, std::string& e) override {
-        if (Step(e)) return FileOperations::Write(fd, d, e);
-        FileOperations::Write(fd, d.substr(0, d.size() / 2), e);  // the disk filled up midway
-        e = "no space left";
-        return false;
-    }
-    bool Sync(int fd, std::string& e) override { return Step(e) && FileOperations::Sync(fd, e); }
-    bool Close(int fd, std::string& e) override {
-        const bool ok = Step(e);
-        std::string ignored;
-        FileOperations::Close(fd, ignored);  // the descriptor goes either way
-        return ok;
-    }
-    bool Rename(const std::string& a, const std::string& b, std::string& e) override {
-        return Step(e) && FileOperations::Rename(a, b, e);
-    }
-    bool SyncDirectory(const std::string& p, std::string& e) override {
-        return Step(e) && FileOperations::SyncDirectory(p, e);
-    }
-    bool Remove(const std::string& p, std::string& e) override {
-        if (dead) return false;
-        return FileOperations::Remove(p, e);
-    }
-    bool DirectoryExists(const std::string& p) override {
-        ++folderLooks;
-        return FileOperations::DirectoryExists(p);
-    }
-    bool CreateDirectory(const std::string& p, std::string& e) override {
-        ++folderLooks;
-        return FileOperations::CreateDirectory(p, e);
-    }
-
-private:
-    bool dead = false;
-    bool Step(std::string& e) {
-        ++steps;
-        if (dead || steps == failAt) {
-            dead = dead || die;
-            e = "injected failure at step " + std::to_string(steps);
-            return false;
-        }
-        return true;
-    }
-};
 
 class SaveDataTest : public ::testing::Test {
 protected:
@@ -186,6 +131,7 @@ TEST_F(SaveDataTest, BadFileIsLoggedAndKeptAsideForRecovery) {
         ASSERT_TRUE(Record(1, 1).Save());
         EXPECT_EQ(Read(std::string(kPath) + ".bad"), text);
         fs::remove(File());
+        fs::remove(File(std::string(kPath) + ".bad"));
     }
 }
 
@@ -204,7 +150,7 @@ TEST_F(SaveDataTest, SaveFailingOrCutShortAtAnyStepLeavesTheOldFileWhole) {
             SaveDataUtil::SetFileOperations(&files);
             std::string error;
             EXPECT_FALSE(Record(20, 4).Save(&error));
-            EXPECT_FALSE(error.empty());
+            EXPECT_NE(error.find(File().string()), std::string::npos) << error;
             // Before the rename the old file stands; after it, the new one, whole.
             EXPECT_EQ(Read(), step <= 5 ? old : fresh);
             if (!die) {
@@ -239,4 +185,71 @@ TEST_F(SaveDataTest, DeleteRemovesTheFileAndIgnoresAMissingOne) {
     Engine::LogCapture log;
     GameData::Delete();
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SaveDataTest, FirstSaveSyncsEveryFolderItMakesIntoItsParent) {
+    const fs::path data = root / "fresh";
+    Engine::Application::SetPersistentDataPath(data.string());
+    FaultyFiles files;
+    SaveDataUtil::SetFileOperations(&files);
+    ASSERT_TRUE(Record(0, 1).Save());
+    // Each new folder's entry, then the file's rename.
+    EXPECT_EQ(files.synced,
+              (std::vector<std::string>{root.string(), data.string(), (data / "SaveData").string(),
+                                        (data / "SaveData/UserData").string()}));
+}
+
+TEST_F(SaveDataTest, UnplayableRecordIsKeptAsideAndANewGameStarts) {
+    Write("{\"money\":50,\"level\":-3}");
+    Engine::LogCapture log;
+    auto record = GameData::Load();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->level, 0);  // the new-game record's
+    EXPECT_EQ(record->money, 0);
+    EXPECT_TRUE(log.Contains(File().string() + ": /level: expected a level index of 0 or more"));
+    EXPECT_EQ(Read(std::string(kPath) + ".bad"), "{\"money\":50,\"level\":-3}");
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(SaveDataTest, OversizedOrDeeplyNestedFileIsRefusedUnread) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"money\":1" + std::string(SaveDataUtil::maxFileBytes, ' ') + "}",
+         "is larger than 64 KB"},
+        {std::string(10000, '[') + std::string(10000, ']'), "nested deeper than"},
+    };
+    for (const auto& [text, reason] : cases) {
+        Write(text);
+        Engine::LogCapture log;
+        EXPECT_EQ(SaveDataUtil::Load<GameData>(kPath), nullptr);
+        EXPECT_TRUE(log.Contains(File().string() + ": " + reason)) << reason;
+        EXPECT_TRUE(fs::exists(File(std::string(kPath) + ".bad")));
+        fs::remove(File(std::string(kPath) + ".bad"));
+    }
+}
+
+TEST_F(SaveDataTest, EachUnusableFileIsKeptUnderItsOwnNameUpToTheCap) {
+    const std::string base = std::string(kPath) + ".bad";
+    for (int i = 1; i <= SaveDataUtil::maxKeptAside + 2; ++i) {
+        Write("broken " + std::to_string(i));
+        Engine::LogCapture log;
+        EXPECT_EQ(SaveDataUtil::Load<GameData>(kPath), nullptr);
+    }
+    EXPECT_EQ(Read(base), "broken 1");
+    for (int n = 2; n < SaveDataUtil::maxKeptAside; ++n)
+        EXPECT_EQ(Read(base + "." + std::to_string(n)), "broken " + std::to_string(n));
+    // Once every name is taken, the newest kept copy gives way to the latest file.
+    EXPECT_EQ(Read(base + "." + std::to_string(SaveDataUtil::maxKeptAside)),
+              "broken " + std::to_string(SaveDataUtil::maxKeptAside + 2));
+    EXPECT_FALSE(fs::exists(File(base + "." + std::to_string(SaveDataUtil::maxKeptAside + 1))));
+}
+
+TEST_F(SaveDataTest, FolderInPlaceOfTheFileIsReportedAndMovedAside) {
+    fs::create_directories(File() / "inside");
+    Engine::LogCapture log;
+    EXPECT_EQ(SaveDataUtil::Load<GameData>(kPath), nullptr);
+    EXPECT_TRUE(log.Contains(File().string() + ": is not a file"));
+    EXPECT_TRUE(fs::is_directory(File(std::string(kPath) + ".bad") / "inside"));
+    // The place is free again for the next save.
+    ASSERT_TRUE(Record(1, 2).Save());
+    EXPECT_EQ(Read(), "{\"money\":1,\"level\":2}\n");
 }

@@ -1,0 +1,28 @@
+cmake_minimum_required(VERSION 3.25)
+# Layer test: builds the control probe (must compile) and every forbidden-include probe (each
+# must fail on its own include). Run by ctest with BUILD_DIR, PROBES and HEADERS.
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target layer_probe_control
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "The control probe (game code including the engine) does not compile:\n${out}")
+endif()
+set(failures "")
+list(LENGTH PROBES n)
+math(EXPR last "${n} - 1")
+foreach(i RANGE ${last})
+  list(GET PROBES ${i} probe)
+  list(GET HEADERS ${i} header)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${probe}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REPLACE "." "\\." pattern "${header}")
+  if(rc EQUAL 0)
+    string(APPEND failures "  game code can include <${header}>\n")
+  elseif(NOT out MATCHES "${pattern}('? file not found|: No such file| belongs to the engine)")
+    string(APPEND failures "  <${header}>: the probe failed for another reason:\n${out}\n")
+  else()
+    message(STATUS "refused: #include <${header}> from game code")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "Layer rule broken: the platform libraries are the engine's own\n${failures}")
+endif()

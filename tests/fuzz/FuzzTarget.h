@@ -1,0 +1,26 @@
+// Fuzz targets: one function per loader that takes any bytes and must neither crash nor
+// trip a sanitizer. The same targets run under libFuzzer (./run fuzz) and, over the seed
+// corpus and every crasher ever found, as ordinary tests (ReplayTest.cpp).
+#pragma once
+#include <string_view>
+#include <vector>
+
+namespace Fuzz {
+
+struct Target {
+    const char* name;  // also the folder of its corpus and crashers
+    void (*run)(std::string_view input);
+};
+
+std::vector<Target>& Targets();
+bool Add(const char* name, void (*run)(std::string_view input));
+// Once per process: quiet log, the game's resources, a scratch data folder.
+void Setup();
+
+}  // namespace Fuzz
+
+#define DD_FUZZ_TARGET(name)                                   \
+    static void FuzzBody_##name(std::string_view input);       \
+    [[maybe_unused]] static const bool fuzzRegistered_##name = \
+        ::Fuzz::Add(#name, &FuzzBody_##name);                  \
+    static void FuzzBody_##name(std::string_view input)
