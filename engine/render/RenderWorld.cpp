@@ -113,6 +113,11 @@ const std::vector<Light*>& RenderWorld::lights() {
     return st ? st->lights : Empty<Light>();
 }
 
+const std::vector<ParticleSystem*>& RenderWorld::particleSystems() {
+    const State* st = Current();
+    return st ? st->particleSystems : Empty<ParticleSystem>();
+}
+
 const std::vector<Camera*>& RenderWorld::cameras() {
     State* st = Current();
     if (!st) return Empty<Camera>();
