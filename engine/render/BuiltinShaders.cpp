@@ -171,6 +171,56 @@ void main() {}
 )";
 }
 
+const char* BuiltinShaders::ParticleVertex() {
+    return R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 a_Corner;    // -0.5 .. 0.5
+layout(location = 1) in vec4 a_PosSize;   // world position, edge length
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in vec2 a_RotShape;  // rotation (radians), shape (0 disc, 1 confetti)
+uniform mat4 u_MatrixVP;
+uniform vec3 u_CameraRight;
+uniform vec3 u_CameraUp;
+out vec2 v_Uv;
+out vec4 v_Color;
+flat out float v_Shape;
+void main() {
+    vec2 q = a_Corner;
+    // Confetti is a strip that tumbles: its height swings with the rotation.
+    if (a_RotShape.y > 0.5) q.y *= 0.5 * (0.2 + 0.8 * abs(sin(a_RotShape.x * 1.7)));
+    float c = cos(a_RotShape.x), s = sin(a_RotShape.x);
+    vec2 k = vec2(c * q.x - s * q.y, s * q.x + c * q.y);
+    vec3 p = a_PosSize.xyz + (u_CameraRight * k.x + u_CameraUp * k.y) * a_PosSize.w;
+    gl_Position = u_MatrixVP * vec4(p, 1.0);
+    v_Uv = a_Corner * 2.0;
+    v_Color = a_Color;
+    v_Shape = a_RotShape.y;
+}
+)";
+}
+
+const char* BuiltinShaders::ParticleFragment() {
+    return R"(#version 300 es
+precision mediump float;
+in vec2 v_Uv;
+in vec4 v_Color;
+flat in float v_Shape;
+out vec4 o_Color;
+void main() {
+    float a = 1.0;
+    if (v_Shape < 0.5) {
+        // A soft round spark, brighter in the middle.
+        float r = length(v_Uv);
+        a = 1.0 - smoothstep(0.6, 1.0, r);
+        if (a <= 0.0) discard;
+        o_Color = vec4(mix(vec3(1.0), v_Color.rgb, smoothstep(0.0, 0.3, r)), v_Color.a * a);
+        return;
+    }
+    o_Color = v_Color;
+}
+)";
+}
+
 const char* BuiltinShaders::SkyVertex() {
     return R"(#version 300 es
 precision highp float;

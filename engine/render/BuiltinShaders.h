@@ -26,6 +26,9 @@ public:
     static const char* ShadowFragment();
     static const char* SkyVertex();
     static const char* SkyFragment();
+    // Camera-facing particle sprites, one instance each: round sparks or flat confetti.
+    static const char* ParticleVertex();
+    static const char* ParticleFragment();
 };
 
 }  // namespace Engine

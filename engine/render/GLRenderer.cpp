@@ -26,6 +26,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Shader.h"
@@ -70,6 +71,11 @@ struct GLRenderer::Impl {
     GLint shadowObjectToWorld = -1, shadowMatrixVP = -1;
     GLint skyInverseVP = -1, skyTop = -1, skyHorizon = -1;
     GLuint emptyVao = 0;
+    // Particles: one quad, instanced; the instance buffer only grows.
+    GLuint particleProgram = 0, particleVao = 0, particleQuad = 0, particleInstances = 0;
+    GLint particleMatrixVP = -1, particleRight = -1, particleUp = -1;
+    size_t particleBufferFloats = 0;
+    std::vector<float> particleScratch;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
     unsigned passStamp = 0;
@@ -103,6 +109,7 @@ struct GLRenderer::Impl {
         skyTop = glGetUniformLocation(skyProgram, "u_SkyTop");
         skyHorizon = glGetUniformLocation(skyProgram, "u_SkyHorizon");
         glGenVertexArrays(1, &emptyVao);
+        if (!InitParticles(error)) return false;
         // The lit shader must build here: if it doesn't, nothing would show.
         auto lit = Shader::Find("Lit");
         if (!lit) {
@@ -121,12 +128,101 @@ struct GLRenderer::Impl {
         if (shadowProgram) glDeleteProgram(shadowProgram);
         if (skyProgram) glDeleteProgram(skyProgram);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (particleProgram) glDeleteProgram(particleProgram);
+        if (particleVao) glDeleteVertexArrays(1, &particleVao);
+        if (particleQuad) glDeleteBuffers(1, &particleQuad);
+        if (particleInstances) glDeleteBuffers(1, &particleInstances);
+        ParticleSystem::SetDrawn(false);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTexture) glDeleteTextures(1, &shadowTexture);
         DrainGarbage();
         // Meshes and textures still alive keep handles of this context: a new generation
         // makes them upload again into the next one.
         GpuGarbage::NewGeneration();
+    }
+
+    static constexpr int kParticleFloats = 10;  // position, size, colour, rotation, shape
+
+    bool InitParticles(std::string& error) {
+        particleProgram = GpuProgram::Build(BuiltinShaders::ParticleVertex(),
+                                            BuiltinShaders::ParticleFragment(), "particles", error);
+        if (!particleProgram) return false;
+        particleMatrixVP = glGetUniformLocation(particleProgram, "u_MatrixVP");
+        particleRight = glGetUniformLocation(particleProgram, "u_CameraRight");
+        particleUp = glGetUniformLocation(particleProgram, "u_CameraUp");
+        static const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+        glGenVertexArrays(1, &particleVao);
+        glGenBuffers(1, &particleQuad);
+        glGenBuffers(1, &particleInstances);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+        const GLsizei stride = kParticleFloats * sizeof(float);
+        const int sizes[] = {4, 4, 2};
+        size_t offset = 0;
+        for (GLuint a = 1; a <= 3; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a - 1], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offset * sizeof(float)));
+            glVertexAttribDivisor(a, 1);
+            offset += static_cast<size_t>(sizes[a - 1]);
+        }
+        glBindVertexArray(0);
+        ParticleSystem::SetDrawn(true);
+        return true;
+    }
+
+    // Every live particle this camera sees, in one instanced draw over the scene, blended,
+    // depth-tested but not written. Sprites are few and small, so they are not sorted.
+    void DrawParticles(const Camera& cam, RenderStats& stats) {
+        particleScratch.clear();
+        for (const ParticleSystem* ps : RenderWorld::particleSystems()) {
+            const int n = ps->liveCount();
+            if (n == 0 || !(cam.cullingMask() & (1 << ps->gameObject()->layer()))) continue;
+            const float shape = static_cast<float>(ps->shape());
+            const ParticleSystem::Particle* p = ps->particles();
+            for (int i = 0; i < n; ++i) {
+                const float t = p[i].age / p[i].lifetime;
+                // Sparks shrink away; confetti keeps its size and fades at the very end.
+                const float size = shape > 0.5f ? p[i].size : p[i].size * (1.f - 0.7f * t);
+                const float alpha = p[i].color.a * std::min(1.f, (1.f - t) * 4.f);
+                const float v[kParticleFloats] = {
+                    p[i].position.x, p[i].position.y, p[i].position.z, size,
+                    p[i].color.r,    p[i].color.g,    p[i].color.b,    alpha,
+                    p[i].rotation,   shape};
+                particleScratch.insert(particleScratch.end(), v, v + kParticleFloats);
+            }
+        }
+        if (particleScratch.empty()) return;
+        const GLsizei count = static_cast<GLsizei>(particleScratch.size() / kParticleFloats);
+        glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+        if (particleScratch.size() > particleBufferFloats) {
+            particleBufferFloats = particleScratch.capacity();
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(particleBufferFloats * sizeof(float)), nullptr,
+                         GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(particleScratch.size() * sizeof(float)),
+                        particleScratch.data());
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(particleMatrixVP, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        const Transform* t = cam.transform();
+        glUniform3fv(particleRight, 1, glm::value_ptr(t->right()));
+        glUniform3fv(particleUp, 1, glm::value_ptr(t->up()));
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(particleVao);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+        stats.particles += count;
     }
 
     void DrainGarbage() {
@@ -596,6 +692,7 @@ struct GLRenderer::Impl {
             stats.triangles += mesh.gpu.indexCount / 3;
         }
         glBindVertexArray(0);
+        DrawParticles(cam, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -11,6 +11,7 @@ struct RenderStats {
     int triangles = 0;
     int programSwitches = 0;
     int materialSwitches = 0;
+    int particles = 0;  // sprites drawn, summed over cameras
 };
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace Engine {
 
@@ -16,6 +17,7 @@ struct RenderWorld::State : RuntimeSystem {
     std::vector<MeshRenderer*> renderers;
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
+    std::vector<ParticleSystem*> particleSystems;
     bool camerasSorted = true;
 };
 
@@ -53,6 +55,27 @@ void RenderWorld::Remove(MeshRenderer* r) {
     r->_worldSlot = -1;
 }
 
+void RenderWorld::Add(ParticleSystem* p) {
+    State* st = Current();
+    if (!st || p->_worldSlot >= 0) return;
+    p->_worldSlot = static_cast<int>(st->particleSystems.size());
+    st->particleSystems.push_back(p);
+}
+
+void RenderWorld::Remove(ParticleSystem* p) {
+    State* st = Current();
+    if (!st) return;
+    auto& list = st->particleSystems;
+    const int slot = p->_worldSlot;
+    if (slot < 0 || static_cast<size_t>(slot) >= list.size() ||
+        list[static_cast<size_t>(slot)] != p)
+        return;
+    list[static_cast<size_t>(slot)] = list.back();
+    list[static_cast<size_t>(slot)]->_worldSlot = slot;
+    list.pop_back();
+    p->_worldSlot = -1;
+}
+
 void RenderWorld::Add(Camera* c) {
     State* st = Current();
     if (!st) return;
@@ -88,6 +111,11 @@ const std::vector<MeshRenderer*>& RenderWorld::renderers() {
 const std::vector<Light*>& RenderWorld::lights() {
     const State* st = Current();
     return st ? st->lights : Empty<Light>();
+}
+
+const std::vector<ParticleSystem*>& RenderWorld::particleSystems() {
+    const State* st = Current();
+    return st ? st->particleSystems : Empty<ParticleSystem>();
 }
 
 const std::vector<Camera*>& RenderWorld::cameras() {

@@ -10,6 +10,7 @@ namespace Engine {
 class Camera;
 class Light;
 class MeshRenderer;
+class ParticleSystem;
 
 class RenderWorld {
 public:
@@ -19,12 +20,15 @@ public:
     static void Remove(Camera* c);
     static void Add(Light* l);
     static void Remove(Light* l);
+    static void Add(ParticleSystem* p);
+    static void Remove(ParticleSystem* p);
     static void CamerasChanged();
 
     // Of the current runtime (empty without one).
     static const std::vector<MeshRenderer*>& renderers();
     static const std::vector<Camera*>& cameras();  // ascending depth
     static const std::vector<Light*>& lights();
+    static const std::vector<ParticleSystem*>& particleSystems();
 
     // Visible renderers whose layer is in `cullingMask` and whose bounds meet `frustum`.
     // Appends to `out` (the caller reuses it, so nothing allocates once it has grown).

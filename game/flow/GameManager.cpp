@@ -24,6 +24,7 @@ void GameManager::SetState(std::shared_ptr<Util::Pattern::IState<GameManager>> n
     _currentState = newState;
     if (newState) {
         GameReport::RecordState(*newState);
+        onStateEntered.OnNext(newState.get());
         newState->OnEnterState();
     }
 }

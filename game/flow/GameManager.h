@@ -10,6 +10,7 @@
 #include "engine/assets/Reflection.h"
 #include "engine/core/Object.h"
 #include "engine/core/Script.h"
+#include "engine/reactive/Subject.h"
 #include "game/flow/GameModel.h"
 #include "game/flow/IStateMachine.h"
 
@@ -23,6 +24,10 @@ class GameManager : public Engine::Script, public Util::Pattern::IStateMachine<G
 public:
     GameManager();
     ~GameManager() override;
+
+    // Every state as it is entered (after the one before has exited, before its own entry
+    // work), in the order the game goes through them.
+    Engine::Subject<Util::Pattern::IState<GameManager>*> onStateEntered;
 
     Level* CurrentLevel() const { return _currentLevel.get(); }
     GameCameraManager* CameraManager() const { return _cameraManager.get(); }
