@@ -127,6 +127,33 @@ void BM_SphereCast(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereCast)->Unit(benchmark::kNanosecond);
 
+// The level's step with this many props resting beside the track: dynamic boxes on a ground
+// plate, left until they sleep. What they add over the bare level is the cost of rest.
+void BM_StepLevelWithRestingProps(benchmark::State& state) {
+    Level level;
+    PhysicsWorld* world = PhysicsWorld::Get();
+    const int props = static_cast<int>(state.range(0));
+    auto* ground = GameObject::Create("Yard");
+    ground->transform()->SetPosition({40.f, -0.5f, 100.f});
+    ground->AddComponent<BoxCollider>()->SetSize({60, 1, 200});
+    for (int i = 0; i < props; ++i) {
+        auto* prop = GameObject::Create("Crate");
+        prop->transform()->SetPosition(
+            {15.f + static_cast<float>(i % 40) * 1.2f, 0.5f, static_cast<float>(i / 40) * 1.2f});
+        prop->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        prop->AddComponent<Rigidbody>();
+    }
+    for (int i = 0; i < 300; ++i) world->Step();  // settle and fall asleep
+    float z = 1.f;
+    for (auto _ : state) {
+        z = z > 38.f ? 1.f : z + 0.1f;
+        level.runner->SetPosition({0, 0.5f, z});
+        world->Step();
+    }
+    state.counters["props"] = props;
+}
+BENCHMARK(BM_StepLevelWithRestingProps)->Arg(0)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
