@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bench/AllocationCounter.h"
+#include "OffscreenWindow.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Window.h"
@@ -55,23 +56,17 @@ void BM_ParticleSimulation(benchmark::State& state) {
         benchmark::DoNotOptimize(sparks->particles());
     }
     state.counters["particles"] = sparks->liveCount() + confetti->liveCount();
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(Bench::Allocations() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(Bench::Allocations() - before) /
+                           static_cast<double>(state.iterations()));
     ParticleSystem::SetDrawn(false);
 }
 BENCHMARK(BM_ParticleSimulation)->Unit(benchmark::kMicrosecond);
 
 void BM_GLFrameWithParticles(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Window window;
-    WindowOptions wo;
-    wo.hidden = true;
-    wo.vsync = false;
+    if (!OpenOffscreenWindow(window, state)) return;
     std::string error;
-    if (!window.Open(wo, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     {
         RuntimeOptions o;
         o.fixedFrameTime = 1.0 / 60.0;

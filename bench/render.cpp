@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "OffscreenWindow.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Window.h"
@@ -63,16 +64,9 @@ RuntimeOptions Options() {
 }
 
 void BM_GLFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Window window;
-    WindowOptions wo;
-    wo.hidden = true;
-    wo.vsync = false;
+    if (!OpenOffscreenWindow(window, state)) return;
     std::string error;
-    if (!window.Open(wo, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     {
         Runtime runtime(Options());
         if (!GLRenderer::Install(error)) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "OffscreenWindow.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
@@ -120,16 +121,9 @@ BENCHMARK(BM_VacbotStepOverDirtyFloor)->Arg(0)->Arg(20)->Unit(benchmark::kMicros
 // whole = 1, of the whole mask). The driver copies the texels in the upload call; nothing draws
 // with the mask here, so there is nothing else to wait for.
 void BM_MaskUpload(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Window window;
-    WindowOptions wo;
-    wo.hidden = true;
-    wo.vsync = false;
+    if (!OpenOffscreenWindow(window, state)) return;
     std::string error;
-    if (!window.Open(wo, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     {
         RuntimeOptions o;
         o.fixedFrameTime = 0.02;
