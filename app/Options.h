@@ -23,7 +23,7 @@ struct Options {
     std::string inputScript;
     std::string recordInput;
     std::string report;
-    bool mute = false;  // music and effects off for this run
+    bool mute = false;      // music and effects off for this run
     bool autoplay = false;  // the autoplay bot plays through the touch input
     int level = -1;         // >= 0: start at this level instead of the saved one
 };

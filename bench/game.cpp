@@ -35,15 +35,26 @@ std::atomic<long> g_allocations{0};
 }  // namespace
 
 void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace Engine;
 
@@ -78,9 +89,11 @@ int main(int argc, char** argv) {
     const double dt = 1.0 / 60.0;
 
     namespace fs = std::filesystem;
-    const fs::path data = fs::temp_directory_path() / ("dustdash-bench-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("dustdash-bench-" + std::to_string(::getpid()));
     fs::create_directories(data / "SaveData/UserData");
-    std::ofstream(data / "SaveData/UserData/user_data.txt") << "{\"money\":0,\"level\":" << level << "}\n";
+    std::ofstream(data / "SaveData/UserData/user_data.txt")
+        << "{\"money\":0,\"level\":" << level << "}\n";
 
     Log::SetVerbose(false);
     Application::SetAssetsRoot(Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS));

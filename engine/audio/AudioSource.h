@@ -1,6 +1,6 @@
 // A sound player on a game object: one clip at a time, with loop, pitch and volume (a
-// linear gain, which may exceed 1). Without an audio device it keeps the same timing silently: the play
-// position advances with unscaled time at its pitch and the sound ends with its clip.
+// linear gain, which may exceed 1). Without an audio device it keeps the same timing silently: the
+// play position advances with unscaled time at its pitch and the sound ends with its clip.
 #pragma once
 #include <memory>
 

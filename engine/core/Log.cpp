@@ -12,10 +12,14 @@ bool g_verbose = true;
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "log";
 }
@@ -61,14 +65,19 @@ Log::Sink Log::SetSink(Sink sink) {
     return previous;
 }
 
-void Log::SetVerbose(bool verbose) { g_verbose = verbose; }
-
-LogCapture::LogCapture() {
-    _previous = Log::SetSink(
-        [this](LogLevel level, std::string_view text) { _lines.push_back({level, std::string(text)}); });
+void Log::SetVerbose(bool verbose) {
+    g_verbose = verbose;
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
+LogCapture::LogCapture() {
+    _previous = Log::SetSink([this](LogLevel level, std::string_view text) {
+        _lines.push_back({level, std::string(text)});
+    });
+}
+
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(_previous));
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     for (const auto& l : _lines)

@@ -93,12 +93,14 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    _localPosition = _parent ? Vector3(glm::inverse(_parent->localToWorldMatrix()) * Vector4(p, 1.f)) : p;
+    _localPosition =
+        _parent ? Vector3(glm::inverse(_parent->localToWorldMatrix()) * Vector4(p, 1.f)) : p;
     MarkDirty();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : glm::normalize(q);
+    _localRotation =
+        _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : glm::normalize(q);
     MarkDirty();
 }
 

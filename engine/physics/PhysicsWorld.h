@@ -109,10 +109,10 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     std::unique_ptr<ContactReporter> _contacts;
 
-    std::vector<Collider*> _colliders;  // registered, by Collider::_slot
+    std::vector<Collider*> _colliders;      // registered, by Collider::_slot
     std::vector<Collider*> _meshColliders;  // their meshes may change under them
     TransformChanges _changes;              // transforms of bodies and colliders that moved
-    std::vector<Rigidbody*> _bodies;    // registered, by Rigidbody::_slot
+    std::vector<Rigidbody*> _bodies;        // registered, by Rigidbody::_slot
     std::vector<Collider*> _pendingColliders;
     std::vector<Rigidbody*> _pendingBodies;
     std::vector<Collider*> _pendingShapes;

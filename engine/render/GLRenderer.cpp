@@ -190,9 +190,8 @@ struct GLRenderer::Impl {
                 const float size = shape > 0.5f ? p[i].size : p[i].size * (1.f - 0.7f * t);
                 const float alpha = p[i].color.a * std::min(1.f, (1.f - t) * 4.f);
                 const float v[kParticleFloats] = {
-                    p[i].position.x, p[i].position.y, p[i].position.z, size,
-                    p[i].color.r,    p[i].color.g,    p[i].color.b,    alpha,
-                    p[i].rotation,   shape};
+                    p[i].position.x, p[i].position.y, p[i].position.z, size,          p[i].color.r,
+                    p[i].color.g,    p[i].color.b,    alpha,           p[i].rotation, shape};
                 particleScratch.insert(particleScratch.end(), v, v + kParticleFloats);
             }
         }

@@ -43,7 +43,8 @@ void ParticleSystem::Emit(const Burst& b) {
         const float z = Next01() * 2.f - 1.f, a = Next01() * pi2;
         const float r = std::sqrt(std::max(0.f, 1.f - z * z));
         Vector3 dir(r * std::cos(a), z, r * std::sin(a));
-        dir = glm::normalize(glm::mix(dir, Vector3(0.f, 1.f, 0.f), b.upward) + Vector3(0.f, 1e-4f, 0.f));
+        dir = glm::normalize(glm::mix(dir, Vector3(0.f, 1.f, 0.f), b.upward) +
+                             Vector3(0.f, 1e-4f, 0.f));
         const float jitter = 0.7f + 0.6f * Next01();
         p->position = b.position + dir * (b.spread * Next01());
         p->velocity = dir * (b.speed * jitter);

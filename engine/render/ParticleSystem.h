@@ -23,11 +23,11 @@ public:
         Color color{1.f, 1.f, 1.f, 1.f};
         // Each particle's colour is a random mix of `color` and `color2`.
         Color color2{1.f, 1.f, 1.f, 1.f};
-        float speed = 4.f;       // initial speed, engine units per second (±30 %)
-        float upward = 0.6f;     // 0: all directions, 1: straight up
-        float size = 0.25f;      // edge of the sprite, engine units (±30 %)
-        float lifetime = 0.6f;   // seconds (±30 %)
-        float spread = 0.f;      // radius of the sphere the particles start in
+        float speed = 4.f;      // initial speed, engine units per second (±30 %)
+        float upward = 0.6f;    // 0: all directions, 1: straight up
+        float size = 0.25f;     // edge of the sprite, engine units (±30 %)
+        float lifetime = 0.6f;  // seconds (±30 %)
+        float spread = 0.f;     // radius of the sphere the particles start in
     };
 
     struct Particle {

@@ -97,8 +97,10 @@ void CameraBrain::UpdateAll() {
     if (r.brains.empty()) return;
     VirtualCamera* live = NewestVirtualCamera();
     if (live) {
-        if (live != r.placed.get()) live->SnapToTargets();
-        else live->UpdatePlacement(dt);
+        if (live != r.placed.get())
+            live->SnapToTargets();
+        else
+            live->UpdatePlacement(dt);
         r.placed = live;
     }
     for (CameraBrain* b : r.brains) b->ManualUpdate(dt);

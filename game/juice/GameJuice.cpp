@@ -160,8 +160,8 @@ void GameJuice::Bind(Level& level) {
         gate->onPassed
             .Subscribe([this, g, plus](const Engine::Unit&) {
                 if (!g) return;
-                Sparks(g->transform()->position() + Vector3(0.f, 1.2f, 0.f), plus ? kPlusA : kMinusA,
-                       plus ? kPlusB : kMinusB, 36, 6.f, 0.4f);
+                Sparks(g->transform()->position() + Vector3(0.f, 1.2f, 0.f),
+                       plus ? kPlusA : kMinusA, plus ? kPlusB : kMinusB, 36, 6.f, 0.4f);
                 Buzz(plus ? Vibration::Type::Success : Vibration::Type::Warning);
             })
             .AddTo(*this);
@@ -172,8 +172,8 @@ void GameJuice::Bind(Level& level) {
         goal->onPickedUp
             .Subscribe([this, pickup = Engine::Ref<Goal::GoalObject>(goal)](const Engine::Unit&) {
                 if (!pickup) return;
-                Sparks(pickup->transform()->position() + Vector3(0.f, 0.8f, 0.f), kGoldA,
-                       kSwallowA, 24, 5.f, 0.38f);
+                Sparks(pickup->transform()->position() + Vector3(0.f, 0.8f, 0.f), kGoldA, kSwallowA,
+                       24, 5.f, 0.38f);
                 Buzz(Vibration::Type::LightImpact);
             })
             .AddTo(*this);

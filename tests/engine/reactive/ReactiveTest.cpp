@@ -30,7 +30,9 @@ TEST(Subject, DeliversInSubscriptionOrderAndDisposeIsIdempotent) {
 TEST(Subject, HandleOutOfScopeKeepsTheSubscription) {
     Subject<int> s;
     int n = 0;
-    { s.Subscribe([&](int) { ++n; }); }
+    {
+        s.Subscribe([&](int) { ++n; });
+    }
     s.OnNext(0);
     EXPECT_EQ(n, 1);
 }

@@ -1,9 +1,10 @@
-// The hand-made level (the fourth of the game) played whole, headless, through the real input chain: a scripted finger runs
-// the collector through the batteries, then steers the vacbot with the screen drags a player
-// would make, reading where the vacbot is: it snakes over the first floor until every cell has
-// paid, swallows the weaker enemies on its way, runs into a stronger one once and goes on, and
-// eats the goal row until a pickup it cannot pay. The level completes into the next one. A second
-// run drives a vacbot without power into a stronger enemy: game over, the same level again.
+// The hand-made level (the fourth of the game) played whole, headless, through the real input
+// chain: a scripted finger runs the collector through the batteries, then steers the vacbot with
+// the screen drags a player would make, reading where the vacbot is: it snakes over the first floor
+// until every cell has paid, swallows the weaker enemies on its way, runs into a stronger one once
+// and goes on, and eats the goal row until a pickup it cannot pay. The level completes into the
+// next one. A second run drives a vacbot without power into a stronger enemy: game over, the same
+// level again.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>

@@ -24,8 +24,8 @@
 
 using namespace Dustdash;
 using Data::PlayerSettings;
-using Engine::Sdk::HapticType;
 using Engine::Sdk::Haptics;
+using Engine::Sdk::HapticType;
 
 namespace {
 
@@ -85,7 +85,8 @@ TEST_F(GameJuiceTest, AKnockBackFlashesBuzzesAndSoundsAsTheSettingsAllow) {
     ASSERT_NE(vacbot, nullptr);
     int heard = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "effects " << c.effects << " vibration " << c.vibration);
+        SCOPED_TRACE(::testing::Message()
+                     << "effects " << c.effects << " vibration " << c.vibration);
         PlayerSettings::Instance().SetEffects(c.effects);
         PlayerSettings::Instance().SetVibration(c.vibration);
         Haptics::ClearHistory();

@@ -26,8 +26,7 @@ namespace Testing {
 inline void PinLevel(const char* level = "Levels/Level4") {
     std::string error;
     auto parameter = Dustdash::Data::GameParameter::FromJson(
-        std::string(R"({"_newGameData": {"money": 0, "level": 0}, "_levels": [")") + level +
-            "\"]}",
+        std::string(R"({"_newGameData": {"money": 0, "level": 0}, "_levels": [")") + level + "\"]}",
         "pinned parameter", error);
     ASSERT_TRUE(parameter) << error;
     Dustdash::Data::GameParameter::SetInstance(parameter);
