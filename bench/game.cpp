@@ -1,148 +1,227 @@
-// The whole game, headless, as a player plays it: a level from the first touch to its end
-// through the real input path (a touch script weaving across the screen), timed frame by
-// frame. Prints logic + physics per frame (median, p99, worst), the run's speed against real
-// time, heap allocations per frame once play is steady (a counting allocator), and peak
-// resident memory.
+// The whole game, headless, as a player plays it: each level from its load to its banner,
+// played by the autoplay bot through the real input path and timed frame by frame.
 //
-//   bench_game [level] [frames]     level: 0-based index, default 0; frames default 5400
+// For every level it prints the time of the load (from the scene's request to the level's
+// first state), the play's speed against real time, the time of a frame in the runner and the
+// vacbot phases (median, p99, worst) with the bot's own thinking taken out, and heap
+// allocations per frame of play (counted by a counting allocator); at the end the peak
+// resident memory of the run. A frame that loads the scene again (a lost level) is left out.
+//
+//   bench_game [--sites] [level ...]     levels: 0-based indices, default all eight
+//   --sites: list the call stacks that allocated during play
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/input/InputScript.h"
-#include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/NullRenderer.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "game/flow/BatteryTransferGameState.h"
+#include "game/flow/CollectorGameState.h"
+#include "game/flow/CompleteGameState.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GoalGameState.h"
+#include "game/flow/VacbotGameState.h"
+#include "game/flow/WaitForInputGameState.h"
+#include "tools/autoplay/AutoplayBot.h"
 
 using namespace Engine;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Press, then sweep the finger left and right across the middle of a 540 x 960 screen.
-InputScript Weave(double seconds) {
-    InputScript s;
-    s.Add({0.5, PointerInput::Kind::Down, 0, 270, 480});
-    float x = 270;
-    for (double t = 0.55; t < seconds; t += 1.0 / 30.0) {
-        const float next = 270.f + 200.f * static_cast<float>(std::sin(t * 1.7));
-        s.Add({t, PointerInput::Kind::Move, 0, next, 480});
-        x = next;
-    }
-    s.Add({seconds, PointerInput::Kind::Up, 0, x, 480});
-    return s;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kMaxFrames = 60 * 240;  // a level the bot cannot finish ends here
+constexpr int kAfterBanner = 60;      // frames of the banner played once the level is complete
+
+enum PhaseIndex { kWait, kRun, kTransfer, kVacbot, kGoal, kComplete, kOther, kPhases };
+const char* const kPhaseNames[kPhases] = {"wait", "runner",   "transfer", "vacbot",
+                                          "goal", "complete", "other"};
+
+PhaseIndex PhaseOf(const Dustdash::GameManager* manager) {
+    using namespace Dustdash::State;
+    const auto* s = manager ? manager->CurrentState() : nullptr;
+    if (!s) return kOther;
+    if (dynamic_cast<const WaitForInputGameState*>(s)) return kWait;
+    if (dynamic_cast<const CollectorGameState*>(s)) return kRun;
+    if (dynamic_cast<const BatteryTransferGameState*>(s)) return kTransfer;
+    if (dynamic_cast<const VacbotGameState*>(s)) return kVacbot;
+    if (dynamic_cast<const GoalGameState*>(s)) return kGoal;
+    if (dynamic_cast<const CompleteGameState*>(s)) return kComplete;
+    return kOther;
 }
 
-double Percentile(std::vector<double> v, double p) {
+double Percentile(std::vector<double>& v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-    return v[i];
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-}  // namespace
+double Us(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
-int main(int argc, char** argv) {
-    const int level = argc > 1 ? std::atoi(argv[1]) : 0;
-    const int frames = argc > 2 ? std::atoi(argv[2]) : 5400;
-    const double dt = 1.0 / 60.0;
+struct LevelRun {
+    int level = 0;
+    bool completed = false;
+    int frames = 0;
+    int plays = 0;
+    double loadUs = 0, playUs = 0;
+    long long allocations = 0;
+    std::vector<double> phaseUs[kPhases];
+};
 
+// Plays one level in a runtime of its own, from a save that stands at that level.
+LevelRun Play(int level, bool sites) {
     namespace fs = std::filesystem;
     const fs::path data =
         fs::temp_directory_path() / ("dustdash-bench-" + std::to_string(::getpid()));
     fs::create_directories(data / "SaveData/UserData");
     std::ofstream(data / "SaveData/UserData/user_data.txt")
         << "{\"money\":0,\"level\":" << level << "}\n";
-
-    Log::SetVerbose(false);
-    Application::SetAssetsRoot(Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS));
     Application::SetPersistentDataPath(data.string());
-    RuntimeOptions ro;
-    ro.headless = true;
-    ro.fixedFrameTime = dt;
-    std::vector<double> frameUs;
-    long steadyAllocations = 0;
-    int steadyFrames = 0;
-    double wall = 0;
+
+    LevelRun run;
+    run.level = level;
+    for (auto& v : run.phaseUs) v.reserve(kMaxFrames);
     {
+        RuntimeOptions ro;
+        ro.headless = true;
+        ro.fixedFrameTime = kFrame;
         Runtime runtime(ro);
         NullRenderer::Install();
         InputSystem::Install();
-        InputScriptPlayer::Play(Weave(frames * dt));
         if (!SceneFiles::RegisterBuildSettings()) {
             std::fprintf(stderr, "bench_game: no game scenes under %s\n",
                          Application::assetsRoot().c_str());
-            return 1;
+            std::exit(1);
         }
+        Dustdash::Tools::AutoplayBot::Start();
+        // The bot's thinking is not the game's: time it on its own and take it out.
+        Clock::duration botTime{};
+        Clock::time_point botStart;
+        const auto order = Dustdash::Tools::AutoplayBot::kOrder;
+        runtime.AddHook(Phase::Input, order - 1, [&] { botStart = Clock::now(); });
+        runtime.AddHook(Phase::Input, order + 1, [&] { botTime += Clock::now() - botStart; });
+
+        // The load: from the request to the first frame of the level's first state (the
+        // boot scene, the game scene, the level and the first frame of every object).
+        Ref<Dustdash::GameManager> manager;
+        const auto t0 = Clock::now();
         runtime.LoadSceneNow(0);
-        frameUs.reserve(static_cast<size_t>(frames));
-        const int warmup = 120;  // pools fill and caches warm up during the first two seconds
-        for (int f = 0; f < frames; ++f) {
-            if (f == warmup) g_counting = true;
-            const auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < kMaxFrames; ++f) {
+            if (!manager) manager = runtime.FindObjectOfType<Dustdash::GameManager>();
+            if (PhaseOf(manager.get()) != kOther) break;
             runtime.Tick();
-            const auto t1 = std::chrono::steady_clock::now();
-            const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-            frameUs.push_back(us);
-            wall += us;
         }
-        g_counting = false;
-        steadyAllocations = g_allocations.load();
-        steadyFrames = frames - warmup;
+        run.loadUs = Us(Clock::now() - t0);
+
+        // Play: every frame from there to the banner's end. A frame that loads the scene again
+        // (a lost level, or the next level after the banner) is a load, not play.
+        Bench::RecordSites(sites);
+        int left = kAfterBanner;
+        PhaseIndex last = kOther;
+        while (run.frames < kMaxFrames && left > 0) {
+            if (!manager) manager = runtime.FindObjectOfType<Dustdash::GameManager>();
+            const PhaseIndex phase = PhaseOf(manager.get());
+            if (run.completed && phase != kComplete) break;
+            if (phase == kWait && last != kWait) ++run.plays;
+            last = phase;
+            const int loads = runtime.sceneLoads();
+            const long long allocations = Bench::Allocations();
+            botTime = {};
+            const auto f0 = Clock::now();
+            runtime.Tick();
+            const double us = Us(Clock::now() - f0 - botTime);
+            if (runtime.sceneLoads() != loads) {
+                if (run.completed) break;
+                continue;  // lost: the level starts again
+            }
+            ++run.frames;
+            run.allocations += Bench::Allocations() - allocations;
+            run.phaseUs[phase].push_back(us);
+            run.playUs += us;
+            if (phase == kComplete) {
+                run.completed = true;
+                --left;
+                Bench::RecordSites(false);  // the banner's frames, before the next level's load
+            }
+        }
+        Bench::RecordSites(false);
+        Dustdash::Tools::AutoplayBot::Stop();
     }
     fs::remove_all(data);
+    return run;
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool sites = false;
+    std::vector<int> levels;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sites") == 0)
+            sites = true;
+        else if (argv[i][0] >= '0' && argv[i][0] <= '9')
+            levels.push_back(std::atoi(argv[i]));
+        else if (argv[i][0] == '-')
+            continue;  // the other benchmarks' options, from ./run bench
+    }
+    if (levels.empty())
+        for (int l = 0; l < 8; ++l) levels.push_back(l);
+
+    Log::SetVerbose(false);
+    Application::SetAssetsRoot(Application::FindAssetsRoot(DUSTDASH_SOURCE_ASSETS));
+
+    std::printf("bench_game: each level played by the autoplay bot, headless, %d Hz frames\n",
+                static_cast<int>(1 / kFrame + 0.5));
+    std::printf("%-5s %-4s %5s %8s %8s %9s %8s   %-28s %-28s %s\n", "level", "done", "plays",
+                "seconds", "load ms", "x real", "alloc/f", "runner us: median p99 worst",
+                "vacbot us: median p99 worst", "goal us: p99");
+    double busiestP99 = 0;
+    int busiest = -1;
+    for (int level : levels) {
+        LevelRun r = Play(level, sites);
+        const double seconds = r.frames * kFrame;
+        auto row = [](std::vector<double>& v) {
+            char buf[64];
+            if (v.empty()) return std::string("-");
+            const double worst = *std::max_element(v.begin(), v.end());
+            std::snprintf(buf, sizeof buf, "%6.1f %6.1f %8.1f", Percentile(v, 0.5),
+                          Percentile(v, 0.99), worst);
+            return std::string(buf);
+        };
+        const std::string runner = row(r.phaseUs[kRun]);
+        const std::string vacbot = row(r.phaseUs[kVacbot]);
+        const double vacbotP99 = Percentile(r.phaseUs[kVacbot], 0.99);
+        if (vacbotP99 > busiestP99) busiestP99 = vacbotP99, busiest = level;
+        std::printf("%-5d %-4s %5d %8.1f %8.1f %9.0f %8.2f   %-28s %-28s %6.1f\n", level,
+                    r.completed ? "yes" : "NO", r.plays, seconds, r.loadUs / 1000,
+                    seconds / (r.playUs * 1e-6),
+                    static_cast<double>(r.allocations) / std::max(r.frames, 1), runner.c_str(),
+                    vacbot.c_str(), Percentile(r.phaseUs[kGoal], 0.99));
+    }
+    if (busiest >= 0)
+        std::printf("busiest vacbot phase: level %d, p99 %.1f us per frame\n", busiest, busiestP99);
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("level %d, %d frames of %.4f s headless\n", level, frames, dt);
-    std::printf("  logic + physics per frame: median %.1f us, p99 %.1f us, worst %.1f us\n",
-                Percentile(frameUs, 0.5), Percentile(frameUs, 0.99),
-                *std::max_element(frameUs.begin(), frameUs.end()));
-    std::printf("  speed: %.0f x real time\n", frames * dt / (wall * 1e-6));
-    std::printf("  heap allocations in steady play: %ld over %d frames (%.2f per frame)\n",
-                steadyAllocations, steadyFrames,
-                static_cast<double>(steadyAllocations) / std::max(steadyFrames, 1));
-    std::printf("  peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+    std::printf("peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+    if (sites) {
+        std::printf("where play allocated:\n");
+        Bench::PrintSites(12);
+    }
     return 0;
 }
