@@ -500,6 +500,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         Log::Error("IgnoreLayerCollision: layers {} and {} must be within 0-31", a, b);
         return;
     }
+    if (LayersCollide(a, b) == !ignore) return;  // no change: the pairs stand
     if (ignore) {
         _masks[a] &= ~(1u << b);
         _masks[b] &= ~(1u << a);
