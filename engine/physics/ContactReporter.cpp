@@ -22,6 +22,9 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
+        // Bullet does not touch the manifold of two resting objects: their pairs are carried
+        // over below instead of being read and sorted again every step.
+        if (AtRest(m->getBody0()) && AtRest(m->getBody1())) continue;
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = PhysicsWorld::Resolve(m->getBody0(), pt.m_index0);
@@ -38,22 +41,24 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
             const Vector3 normal = ToVec(pt.m_normalWorldOnB);
             p.contact.normal = flip ? -normal : normal;
             p.contact.separation = pt.getDistance();
+            p.pushed = pt.getAppliedImpulse() > 0.f;
             _points.push_back(p);
         }
     }
     std::sort(_points.begin(), _points.end(),
               [](const Point& x, const Point& y) { return KeyLess(x.ka, x.kb, y.ka, y.kb); });
 
-    // Touching: a point at or inside the surface starts a contact; any point Bullet still
-    // keeps (within its small breaking distance) continues one, so resting bodies do not
-    // flicker in and out.
-    _next.clear();
+    // Touching: a point at or inside the surface starts a contact, and so does a point just
+    // short of it that the solver pushed on (Bullet stops a body arriving there within the
+    // step, so that step is the impact); any point Bullet still keeps (within its small
+    // breaking distance) continues one, so resting bodies do not flicker in and out.
+    _collected.clear();
     for (size_t i = 0; i < _points.size();) {
         size_t j = i;
-        float closest = _points[i].contact.separation;
+        bool starts = false;
         while (j < _points.size() && _points[j].ka == _points[i].ka &&
                _points[j].kb == _points[i].kb) {
-            closest = std::min(closest, _points[j].contact.separation);
+            starts = starts || _points[j].contact.separation <= 0.f || _points[j].pushed;
             ++j;
         }
         const Point& p = _points[i];
@@ -61,11 +66,25 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
             _touching.begin(), _touching.end(), p,
             [](const Pair& x, const Point& k) { return KeyLess(x.ka, x.kb, k.ka, k.kb); });
         const bool was = it != _touching.end() && it->ka == p.ka && it->kb == p.kb;
-        if (closest <= 0.f || was)
-            _next.push_back(Pair{p.ka, p.kb, p.a, p.b, p.a->_isTrigger || p.b->_isTrigger,
-                                 static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)});
+        if (starts || was)
+            _collected.push_back(Pair{p.ka, p.kb, p.a, p.b, p.a->_isTrigger || p.b->_isTrigger,
+                                      static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)});
         i = j;
     }
+
+    // This step's pairs: those just read, and the resting ones carried over (no points: they
+    // neither enter now nor carry points when they leave), both in key order.
+    _next.clear();
+    size_t c = 0;
+    for (const Pair& old : _touching) {
+        if (!Carried(world, old)) continue;
+        while (c < _collected.size() && KeyLess(_collected[c].ka, _collected[c].kb, old.ka, old.kb))
+            _next.push_back(_collected[c++]);
+        _next.push_back(old);
+        _next.back().count = 0;
+    }
+    _next.insert(_next.end(), _collected.begin() + static_cast<std::ptrdiff_t>(c),
+                 _collected.end());
 
     // Exits first, then enters, each in key order.
     size_t a = 0, b = 0;
@@ -91,6 +110,24 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
         if (!was) Queue(_next[b], true);
     }
     _touching.swap(_next);
+}
+
+bool ContactReporter::AtRest(const btCollisionObject* object) {
+    // Sleeping bodies and static objects; kinematic followers never rest.
+    return !object->isActive();
+}
+
+bool ContactReporter::Carried(const PhysicsWorld& world, const Pair& pair) {
+    // A pair whose sides both rest kept its manifold as it was, so it still touches; unless
+    // the layer matrix has since parted them (that drops the manifold without waking anyone).
+    // Everything else that could part them wakes a side (a move, a layer, a shape, a removal).
+    auto resting = [](const Collider* c) {
+        const btCollisionObject* o = c->_object ? c->_object.get()
+                                     : c->_body  ? c->_body->_rb.get()
+                                                 : nullptr;
+        return o && AtRest(o);
+    };
+    return resting(pair.a) && resting(pair.b) && world.CollidersInteract(pair.a, pair.b);
 }
 
 void ContactReporter::Queue(const Pair& pair, bool enter) {
@@ -126,6 +163,7 @@ void ContactReporter::Forget(const Collider* c) {
 void ContactReporter::Clear() {
     _points.clear();
     _touching.clear();
+    _collected.clear();
     _next.clear();
     _events.clear();
 }

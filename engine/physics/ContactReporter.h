@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 
 class btCollisionDispatcher;
+class btCollisionObject;
 
 namespace Engine {
 
@@ -37,6 +38,7 @@ private:
         Collider* a;
         Collider* b;
         ContactPoint contact;  // normal towards a
+        bool pushed;           // the solver pushed the bodies apart there this step
     };
     struct Pair {
         uint64_t ka, kb;
@@ -52,6 +54,8 @@ private:
         Vector3 relativeVelocity;      // b's velocity minus a's
         uint32_t first, count;
     };
+    static bool AtRest(const btCollisionObject* object);
+    static bool Carried(const PhysicsWorld& world, const Pair& pair);
     void Queue(const Pair& pair, bool enter);
     void Deliver(const Event& event, bool sideA);
     void Send(GameObject* target, const Event& event, bool sideA);
@@ -60,7 +64,8 @@ private:
     }
 
     std::vector<Point> _points;
-    std::vector<Pair> _touching;  // sorted by key
+    std::vector<Pair> _touching;   // sorted by key
+    std::vector<Pair> _collected;  // pairs read from this step's points, sorted by key
     std::vector<Pair> _next;
     std::vector<Event> _events;
     Collision _collision;  // reused for every delivery

@@ -36,7 +36,7 @@ public:
     LayerDispatcher(btCollisionConfiguration* config, const PhysicsWorld* world)
         : btCollisionDispatcher(config), _world(world) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return _world->ObjectsInteract(a, b) && btCollisionDispatcher::needsCollision(a, b);
+        return btCollisionDispatcher::needsCollision(a, b) && _world->ObjectsInteract(a, b);
     }
 
 private:
@@ -343,13 +343,7 @@ void PhysicsWorld::Attach(Collider* c) {
         owner->_children.push_back(c);
         UpdateLayerBits(owner);
         CleanPairs(owner->_rb.get());
-        _world->updateSingleAabb(owner->_rb.get());
-        owner->_rb->activate(true);
-        if (!owner->_massDirty) {
-            owner->_massDirty = true;
-            _massDirty.push_back(owner);
-            _hasPending = true;
-        }
+        PartsChanged(owner);
     } else {
         BulletPtr<btCollisionObject> obj(new btCollisionObject());
         obj->setCollisionShape(c->_shape.get());
@@ -400,13 +394,7 @@ void PhysicsWorld::Detach(Collider* c) {
         }
         b->_children.pop_back();
         UpdateLayerBits(b);
-        if (b->_inWorld) _world->updateSingleAabb(b->_rb.get());
-        b->_rb->activate(true);
-        if (!b->_massDirty) {
-            b->_massDirty = true;
-            _massDirty.push_back(b);
-            _hasPending = true;
-        }
+        PartsChanged(b);
     }
     c->_childIndex = -1;
     if (b) {
@@ -442,26 +430,48 @@ void PhysicsWorld::RefreshShape(Collider* c) {
         PlaceOwnObject(c);
     } else if (Rigidbody* b = c->_body; b && c->_childIndex >= 0) {
         b->_compound->updateChildTransform(c->_childIndex, ChildPose(b, c), true);
-        _world->updateSingleAabb(b->_rb.get());
-        b->_rb->activate(true);
-        if (!b->_massDirty) {
-            b->_massDirty = true;
-            _massDirty.push_back(b);
-            _hasPending = true;
-        }
+        PartsChanged(b);
     }
+}
+
+void PhysicsWorld::PartsChanged(Rigidbody* b) {
+    UseFittingShape(b);
+    if (b->_inWorld) _world->updateSingleAabb(b->_rb.get());
+    b->_rb->activate(true);
+    if (!b->_massDirty) {
+        b->_massDirty = true;
+        _massDirty.push_back(b);
+        _hasPending = true;
+    }
+}
+
+void PhysicsWorld::UseFittingShape(Rigidbody* b) {
+    // The compound keeps every body's parts and their poses (and gives the inertia); a body
+    // of one part at its origin collides with that part's shape itself, which spares Bullet
+    // a level of dispatch on every pair.
+    btCompoundShape* compound = b->_compound.get();
+    btCollisionShape* shape = compound;
+    if (compound->getNumChildShapes() == 1 &&
+        NearlyEqual(compound->getChildTransform(0), btTransform::getIdentity()))
+        shape = compound->getChildShape(0);
+    btRigidBody* rb = b->_rb.get();
+    if (rb->getCollisionShape() == shape) return;
+    CleanPairs(rb);  // Bullet's pair algorithms are made for the shapes they met
+    rb->setCollisionShape(shape);
 }
 
 void PhysicsWorld::PlaceOwnObject(Collider* c) {
     btCollisionObject* obj = c->_object.get();
+    // A static object sleeps, and Bullet never tests a pair of sleepers: whatever it leaves
+    // and whatever it moves onto has to wake (a moving trigger entering a resting body must
+    // still be seen, a crate whose floor goes away must fall).
+    if (!c->_body) WakeAround(obj);
     const btTransform pose = ColliderPose(c);
     obj->setWorldTransform(pose);
     // Static objects teleport; kinematic followers keep last step's pose as the start of
     // their motion (Bullet derives their velocity from it).
     if (!c->_body) obj->setInterpolationWorldTransform(pose);
     _world->updateSingleAabb(obj);
-    // A static object sleeps, and Bullet never tests a pair of sleepers: whatever it moved
-    // onto has to wake (a moving trigger entering a resting body must still be seen).
     if (!c->_body) WakeAround(obj);
 }
 
@@ -696,6 +706,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         const btTransform local = ChildPose(b, c);
         if (!NearlyEqual(local, b->_compound->getChildTransform(c->_childIndex))) {
             b->_compound->updateChildTransform(c->_childIndex, local, true);
+            UseFittingShape(b);
             _world->updateSingleAabb(b->_rb.get());
             b->_rb->activate(true);
         }

@@ -87,6 +87,9 @@ private:
     void Attach(Collider* collider);
     void Detach(Collider* collider);
     void RefreshShape(Collider* collider);
+    // After a body's parts changed: its shape, bounds, wake state and (later) mass.
+    void PartsChanged(Rigidbody* body);
+    void UseFittingShape(Rigidbody* body);
     void ApplySettings(Rigidbody* body);
     void UpdateMass(Rigidbody* body);
     void UpdateLayerBits(Rigidbody* body);
