@@ -43,6 +43,24 @@ private:
     const PhysicsWorld* _world;
 };
 
+// Bullet predicts the motion of every body each step, asleep or not. A sleeping body stands
+// still (Bullet zeroes its velocities and its predicted pose is its pose): skip it, so rest
+// costs nothing here.
+class RestingWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar step) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(step);
+            body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 template <class T>
 void EraseValue(std::vector<T*>& list, const T* item) {
     std::erase(list, item);
@@ -83,8 +101,8 @@ PhysicsWorld::PhysicsWorld(Runtime* runtime) : _runtime(runtime) {
     _dispatcher = std::make_unique<LayerDispatcher>(_config.get(), this);
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(),
-                                                       _solver.get(), _config.get());
+    _world = std::make_unique<RestingWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                            _config.get());
     _world->setGravity(ToBt(_gravity));
     // Static colliders only move when their transform does; we update those ourselves.
     _world->setForceUpdateAllAabbs(false);
@@ -221,9 +239,11 @@ void PhysicsWorld::BodyChanged(Rigidbody* b, bool structural) {
 }
 
 Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
-    for (Transform* t = c->transform(); t; t = t->parent()) {
-        if (auto* b = t->gameObject()->GetComponent<Rigidbody>(); b && b->_registered) return b;
-    }
+    // A registered body watches its transform: the watchers tell, without a look at every
+    // component up the hierarchy (this runs for every collider that moved).
+    for (Transform* t = c->transform(); t; t = t->parent())
+        for (const Transform::Watcher& w : t->watchers())
+            if (w.kind == kBodyTag) return static_cast<Rigidbody*>(w.component);
     return nullptr;
 }
 
@@ -723,14 +743,17 @@ void PhysicsWorld::Step() {
             if (b->_rb) ApplySettings(b);
     }
     for (Rigidbody* b : _bodies)
-        if (b->_rb) b->_velocityBeforeStep = ToVec(b->_rb->getLinearVelocity());
+        if (b->_rb) {
+            b->_velocityBeforeStep = ToVec(b->_rb->getLinearVelocity());
+            b->_sleptBeforeStep = !b->_rb->isActive();
+        }
     _world->stepSimulation(dt, 0, dt);
     for (Rigidbody* b : _bodies) {
         if (!b->_rb) continue;
         if (b->_isKinematic)
             b->_velocityBeforeStep = ToVec(b->_rb->getLinearVelocity());  // derived from its motion
-        else
-            WriteBack(b);
+        else if (!b->_sleptBeforeStep || b->_rb->isActive())
+            WriteBack(b);  // a body that slept through the step stayed where it was
     }
     _contacts->Collect(*this, *_dispatcher);
     _contacts->Dispatch();
