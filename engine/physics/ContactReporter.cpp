@@ -16,15 +16,49 @@ namespace Engine {
 using namespace BulletConvert;
 
 void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& dispatcher) {
+    // Bullet leaves the manifold of two objects that rested through the step as it was, so a
+    // pair of them that touched still touches: such pairs wait in _resting, unread, until a
+    // side wakes (a move, a force, a body or trigger arriving: see PhysicsWorld) and they are
+    // read again with the awake ones. The layer matrix alone drops manifolds without waking
+    // anyone; after a change of it, resting pairs that it parted are read (and end) too.
+    const bool matrixChanged = world.layerMatrixVersion() != _matrixSeen;
+    _matrixSeen = world.layerMatrixVersion();
+    auto stillResting = [&](const Pair& p) {
+        return PhysicsWorld::RestedThroughStep(p.objectA) &&
+               PhysicsWorld::RestedThroughStep(p.objectB) &&
+               (!matrixChanged || world.CollidersInteract(p.a, p.b));
+    };
+    size_t kept = 0;
+    for (const Pair& p : _resting) {
+        if (stillResting(p)) {
+            _resting[kept++] = p;
+        } else {  // woken: back among the awake pairs, in key order
+            auto at = std::lower_bound(_touching.begin(), _touching.end(), p,
+                                       [](const Pair& x, const Pair& k) {
+                                           return KeyLess(x.ka, x.kb, k.ka, k.kb);
+                                       });
+            _touching.insert(at, p);
+        }
+    }
+    _resting.resize(kept);
+    kept = 0;
+    for (const Pair& p : _touching) {
+        if (stillResting(p))
+            _resting.push_back(p);
+        else
+            _touching[kept++] = p;
+    }
+    _touching.resize(kept);
+
     _points.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
-        // Bullet does not touch the manifold of two resting objects: their pairs are carried
-        // over below instead of being read and sorted again every step.
-        if (AtRest(m->getBody0()) && AtRest(m->getBody1())) continue;
+        if (PhysicsWorld::RestedThroughStep(m->getBody0()) &&
+            PhysicsWorld::RestedThroughStep(m->getBody1()))
+            continue;
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = PhysicsWorld::Resolve(m->getBody0(), pt.m_index0);
@@ -34,6 +68,8 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
             Point p;
             p.a = flip ? c1 : c0;
             p.b = flip ? c0 : c1;
+            p.objectA = flip ? m->getBody1() : m->getBody0();
+            p.objectB = flip ? m->getBody0() : m->getBody1();
             p.ka = p.a->_id;
             p.kb = p.b->_id;
             p.contact.point = ToVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
@@ -52,7 +88,7 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
     // short of it that the solver pushed on (Bullet stops a body arriving there within the
     // step, so that step is the impact); any point Bullet still keeps (within its small
     // breaking distance) continues one, so resting bodies do not flicker in and out.
-    _collected.clear();
+    _next.clear();
     for (size_t i = 0; i < _points.size();) {
         size_t j = i;
         bool starts = false;
@@ -67,24 +103,11 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
             [](const Pair& x, const Point& k) { return KeyLess(x.ka, x.kb, k.ka, k.kb); });
         const bool was = it != _touching.end() && it->ka == p.ka && it->kb == p.kb;
         if (starts || was)
-            _collected.push_back(Pair{p.ka, p.kb, p.a, p.b, p.a->_isTrigger || p.b->_isTrigger,
-                                      static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)});
+            _next.push_back(Pair{p.ka, p.kb, p.a, p.b, p.objectA, p.objectB,
+                                 p.a->_isTrigger || p.b->_isTrigger, static_cast<uint32_t>(i),
+                                 static_cast<uint32_t>(j - i)});
         i = j;
     }
-
-    // This step's pairs: those just read, and the resting ones carried over (no points: they
-    // neither enter now nor carry points when they leave), both in key order.
-    _next.clear();
-    size_t c = 0;
-    for (const Pair& old : _touching) {
-        if (!Carried(world, old)) continue;
-        while (c < _collected.size() && KeyLess(_collected[c].ka, _collected[c].kb, old.ka, old.kb))
-            _next.push_back(_collected[c++]);
-        _next.push_back(old);
-        _next.back().count = 0;
-    }
-    _next.insert(_next.end(), _collected.begin() + static_cast<std::ptrdiff_t>(c),
-                 _collected.end());
 
     // Exits first, then enters, each in key order.
     size_t a = 0, b = 0;
@@ -112,24 +135,6 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
     _touching.swap(_next);
 }
 
-bool ContactReporter::AtRest(const btCollisionObject* object) {
-    // Sleeping bodies and static objects; kinematic followers never rest.
-    return !object->isActive();
-}
-
-bool ContactReporter::Carried(const PhysicsWorld& world, const Pair& pair) {
-    // A pair whose sides both rest kept its manifold as it was, so it still touches; unless
-    // the layer matrix has since parted them (that drops the manifold without waking anyone).
-    // Everything else that could part them wakes a side (a move, a layer, a shape, a removal).
-    auto resting = [](const Collider* c) {
-        const btCollisionObject* o = c->_object ? c->_object.get()
-                                     : c->_body  ? c->_body->_rb.get()
-                                                 : nullptr;
-        return o && AtRest(o);
-    };
-    return resting(pair.a) && resting(pair.b) && world.CollidersInteract(pair.a, pair.b);
-}
-
 void ContactReporter::Queue(const Pair& pair, bool enter) {
     Event e;
     e.kind = pair.trigger ? (enter ? Kind::TriggerEnter : Kind::TriggerExit)
@@ -149,13 +154,16 @@ void ContactReporter::Queue(const Pair& pair, bool enter) {
 }
 
 void ContactReporter::Forget(const Collider* c) {
-    for (size_t i = 0; i < _touching.size();) {
-        if (_touching[i].a == c || _touching[i].b == c) {
-            _touching[i].count = 0;
-            Queue(_touching[i], false);
-            _touching.erase(_touching.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+    for (std::vector<Pair>* list : {&_touching, &_resting}) {
+        for (size_t i = 0; i < list->size();) {
+            Pair& p = (*list)[i];
+            if (p.a == c || p.b == c) {
+                p.count = 0;
+                Queue(p, false);
+                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
         }
     }
 }
@@ -163,7 +171,7 @@ void ContactReporter::Forget(const Collider* c) {
 void ContactReporter::Clear() {
     _points.clear();
     _touching.clear();
-    _collected.clear();
+    _resting.clear();
     _next.clear();
     _events.clear();
 }

@@ -29,7 +29,7 @@ public:
     void Forget(const Collider* collider);
     void Clear();
 
-    size_t touchingCount() const { return _touching.size(); }
+    size_t touchingCount() const { return _touching.size() + _resting.size(); }
 
 private:
     enum class Kind : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
@@ -37,6 +37,8 @@ private:
         uint64_t ka, kb;
         Collider* a;
         Collider* b;
+        const btCollisionObject* objectA;  // the Bullet objects of a and b
+        const btCollisionObject* objectB;
         ContactPoint contact;  // normal towards a
         bool pushed;           // the solver pushed the bodies apart there this step
     };
@@ -44,6 +46,8 @@ private:
         uint64_t ka, kb;
         Collider* a;
         Collider* b;
+        const btCollisionObject* objectA;
+        const btCollisionObject* objectB;
         bool trigger;
         uint32_t first, count;  // points in _points, this step only
     };
@@ -54,8 +58,6 @@ private:
         Vector3 relativeVelocity;      // b's velocity minus a's
         uint32_t first, count;
     };
-    static bool AtRest(const btCollisionObject* object);
-    static bool Carried(const PhysicsWorld& world, const Pair& pair);
     void Queue(const Pair& pair, bool enter);
     void Deliver(const Event& event, bool sideA);
     void Send(GameObject* target, const Event& event, bool sideA);
@@ -64,11 +66,12 @@ private:
     }
 
     std::vector<Point> _points;
-    std::vector<Pair> _touching;   // sorted by key
-    std::vector<Pair> _collected;  // pairs read from this step's points, sorted by key
+    std::vector<Pair> _touching;  // awake, sorted by key
+    std::vector<Pair> _resting;   // both sides at rest: carried over unread
     std::vector<Pair> _next;
     std::vector<Event> _events;
     Collision _collision;  // reused for every delivery
+    unsigned _matrixSeen = 0;
     bool _dispatching = false;
 };
 

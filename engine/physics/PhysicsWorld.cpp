@@ -531,6 +531,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     if (LayersCollide(a, b) == !ignore) return;  // no change: the pairs stand
+    ++_matrixVersion;
     if (ignore) {
         _masks[a] &= ~(1u << b);
         _masks[b] &= ~(1u << a);
@@ -595,6 +596,13 @@ Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) {
         if (b->_children.size() == 1) return b->_children[0];
     }
     return nullptr;
+}
+
+bool PhysicsWorld::RestedThroughStep(const btCollisionObject* o) {
+    if (o->isActive()) return false;
+    if (o->getUserIndex() == kBodyTag)
+        return static_cast<const Rigidbody*>(o->getUserPointer())->_sleptBeforeStep;
+    return true;  // a static object
 }
 
 bool PhysicsWorld::ObjectsInteract(const btCollisionObject* a, const btCollisionObject* b) const {
