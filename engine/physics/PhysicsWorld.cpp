@@ -1,7 +1,8 @@
 // The Bullet world behind the physics components, and how the components map onto it:
 // a Rigidbody is a btRigidBody whose compound shape holds the solid box, sphere and capsule
-// colliders below it; every other collider (static, trigger, mesh) has its own Bullet object,
-// which follows its transform (and so its body) kinematically.
+// colliders below it (a body of one such collider at its origin uses that shape itself);
+// every other collider (static, trigger, mesh) has its own Bullet object, which follows its
+// transform (and so its body) kinematically.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>

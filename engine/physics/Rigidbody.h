@@ -1,5 +1,5 @@
 // A body moved by the physics world (or, kinematic, by the game), carrying the colliders on
-// its object and its children as one compound shape.
+// its object and its children as one compound shape (or, for one collider, as its shape).
 #pragma once
 #include <cstdint>
 #include <memory>
