@@ -259,18 +259,22 @@ void PhysicsWorld::Flush() {
         for (size_t i = 0; i < _pendingBodies.size(); ++i)
             if (_pendingBodies[i]->_pending) CreateBody(_pendingBodies[i]);
         _pendingBodies.clear();
-        auto reattach = std::move(_reattach);
+        // Swapped with scratch lists, so that every list keeps its room (nothing allocates
+        // in a frame that resizes a collider).
+        _reattachScratch.swap(_reattach);
         _reattach.clear();
-        for (Collider* c : reattach) Reattach(c);
+        for (Collider* c : _reattachScratch) Reattach(c);
+        _reattachScratch.clear();
         for (size_t i = 0; i < _pendingColliders.size(); ++i) {
             Collider* c = _pendingColliders[i];
             if (c->_pending) Attach(c);
         }
         _pendingColliders.clear();
-        auto shapes = std::move(_pendingShapes);
+        _shapesScratch.swap(_pendingShapes);
         _pendingShapes.clear();
-        for (Collider* c : shapes)
+        for (Collider* c : _shapesScratch)
             if (c->_registered && c->_shapeDirty) RefreshShape(c);
+        _shapesScratch.clear();
     }
     for (Rigidbody* b : _massDirty)
         if (b->_massDirty) UpdateMass(b);

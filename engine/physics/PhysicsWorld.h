@@ -124,6 +124,7 @@ private:
     std::vector<Rigidbody*> _pendingBodies;
     std::vector<Collider*> _pendingShapes;
     std::vector<Collider*> _reattach;
+    std::vector<Collider*> _reattachScratch, _shapesScratch;  // being worked through
     std::vector<Rigidbody*> _massDirty;
     bool _hasPending = false;
     uint64_t _nextId = 0;
