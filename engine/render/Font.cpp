@@ -146,6 +146,7 @@ FontAtlas Draw(const stbtt_fontinfo& info, int bakePixels, uint64_t fingerprint)
         unsigned char* pixels = nullptr;
         FontAtlas::Box box;
     };
+    // One entry per glyph drawn, inked or not: the packing order below depends on them all.
     std::vector<Bitmap> bitmaps;
     for (uint32_t cp : Charset()) {
         const int index = DrawnIndex(info, cp);
@@ -155,11 +156,7 @@ FontAtlas Draw(const stbtt_fontinfo& info, int bakePixels, uint64_t fingerprint)
         b.pixels = stbtt_GetGlyphSDF(&info, bakeScale, index, kPadding, kOnEdge,
                                      static_cast<float>(kOnEdge) / kPadding, &b.box.width,
                                      &b.box.height, &b.box.xoff, &b.box.yoff);
-        if (!b.pixels) continue;
-        if (b.box.width > 0 && b.box.height > 0)
-            bitmaps.push_back(b);
-        else
-            stbtt_FreeSDF(b.pixels, nullptr);
+        bitmaps.push_back(b);
     }
 
     // Shelf packing, tallest first, one texel apart.
@@ -170,6 +167,7 @@ FontAtlas Draw(const stbtt_fontinfo& info, int bakePixels, uint64_t fingerprint)
     int penX = 1, penY = 1, shelf = 0;
     for (size_t i : order) {
         FontAtlas::Box& b = bitmaps[i].box;
+        if (!bitmaps[i].pixels) continue;
         if (penX + b.width + 1 > kAtlasWidth) {
             penX = 1;
             penY += shelf + 1;
@@ -188,6 +186,11 @@ FontAtlas Draw(const stbtt_fontinfo& info, int bakePixels, uint64_t fingerprint)
     atlas.field.assign(static_cast<size_t>(atlas.width) * atlas.height, 0);
     for (Bitmap& bitmap : bitmaps) {
         const FontAtlas::Box& b = bitmap.box;
+        if (!bitmap.pixels) continue;
+        if (b.width <= 0 || b.height <= 0) {
+            stbtt_FreeSDF(bitmap.pixels, nullptr);
+            continue;
+        }
         // The field's rows run bottom-up; the bitmap's top row goes to the highest row.
         for (int r = 0; r < b.height; ++r)
             std::memcpy(&atlas.field[static_cast<size_t>(b.y + b.height - 1 - r) * atlas.width +
