@@ -29,7 +29,8 @@ namespace {
 
 struct State {
     PointerEventData pointer;
-    std::vector<RaycastResult> results;  // reused every frame
+    std::vector<RaycastResult> results;    // reused every frame
+    std::vector<Ref<GameObject>> leaving;  // reused at every exit of all hovered objects
     std::vector<EventSystem*> systems;
     bool pressHeld = false;
 };
@@ -68,13 +69,15 @@ Transform* CommonRoot(GameObject* a, GameObject* b) {
 void HandleEnterExit(PointerEventData& data, GameObject* newEnter) {
     auto& hovered = data.hovered();
     if (!newEnter || !data.pointerEnter()) {
-        // Copied: an exit handler may change what is hovered.
-        auto leaving = std::move(hovered);
+        // Set aside: an exit handler may change what is hovered.
+        auto& leaving = S().leaving;
+        leaving.swap(hovered);
         hovered.clear();
         for (auto& h : leaving)
             if (h)
                 ExecuteEvents::Execute<IPointerExitHandler>(h.get(), data,
                                                             &IPointerExitHandler::OnPointerExit);
+        leaving.clear();
         data.SetPointerEnter(nullptr);
         if (!newEnter) return;
     }
@@ -211,7 +214,11 @@ void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastRes
         if (!r || !r->IsAlive() || !r->isActiveAndEnabled()) continue;
         Guard(r, "Raycast", [&] { r->Raycast(eventData, results); });
     }
-    std::stable_sort(results.begin(), results.end(), Ranks);
+    // Few hits, asked every frame the finger is down: an insertion sort keeps equal hits in
+    // the order they came, as a stable sort would, without a buffer of its own.
+    for (size_t i = 1; i < results.size(); ++i)
+        for (size_t j = i; j > 0 && Ranks(results[j], results[j - 1]); --j)
+            std::swap(results[j], results[j - 1]);
 }
 
 void EventSystem::Process() {
@@ -256,6 +263,7 @@ void EventSystem::Reset() {
     State& s = S();
     s.pointer = PointerEventData{};
     s.results.clear();
+    s.leaving.clear();
     s.systems.clear();
     s.pressHeld = false;
 }
