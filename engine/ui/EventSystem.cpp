@@ -17,6 +17,7 @@
 #include "engine/ui/IPointerEnterHandler.h"
 #include "engine/ui/IPointerExitHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/InsertionSort.h"
 #include "engine/ui/UISystem.h"
 
 namespace Engine {
@@ -214,11 +215,8 @@ void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastRes
         if (!r || !r->IsAlive() || !r->isActiveAndEnabled()) continue;
         Guard(r, "Raycast", [&] { r->Raycast(eventData, results); });
     }
-    // Few hits, asked every frame the finger is down: an insertion sort keeps equal hits in
-    // the order they came, as a stable sort would, without a buffer of its own.
-    for (size_t i = 1; i < results.size(); ++i)
-        for (size_t j = i; j > 0 && Ranks(results[j], results[j - 1]); --j)
-            std::swap(results[j], results[j - 1]);
+    // Equal hits keep the order they came in.
+    InsertionSort(results.begin(), results.end(), Ranks);
 }
 
 void EventSystem::Process() {
