@@ -90,6 +90,10 @@ const std::vector<Graphic*>& Canvas::orderedGraphics() {
     return _ordered;
 }
 
+void Canvas::RemoveGraphic(const Graphic* g) {
+    if (!_orderDirty) std::erase(_ordered, g);
+}
+
 void Canvas::Collect(Transform* t) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;

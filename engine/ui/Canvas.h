@@ -35,6 +35,8 @@ public:
     static void UpdateCanvases();
     // Forces the next orderedGraphics() to walk the hierarchy again.
     void MarkOrderDirty() { _orderDirty = true; }
+    // A graphic of this canvas was switched off: the others keep their order, no walk needed.
+    void RemoveGraphic(const Graphic* g);
     // Makes the next canvas update fit the canvas to the screen again (its scaler changed).
     void MarkFitDirty() { _fitDirty = true; }
 

@@ -35,7 +35,7 @@ void Graphic::OnEnable() {
 }
 
 void Graphic::OnDisable() {
-    if (Canvas* c = canvas()) c->MarkOrderDirty();
+    if (Canvas* c = canvas()) c->RemoveGraphic(this);
 }
 
 bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) const {
