@@ -1,4 +1,6 @@
 // The SDF font: atlas baking and the text layout that labels and the screen UI share.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,8 +204,8 @@ TEST_F(BakedAtlasTest, OneThatDoesNotFitTheFontIsNamedAndTheAtlasDrawnInstead) {
         c.spoil(baked);
         LogCapture log;
         std::string error;
-        auto font = Font::FromTtf(s_bytes, "Fonts/Test.ttf", error, kPixels, &baked,
-                                  "Fonts/Test.atlas");
+        auto font =
+            Font::FromTtf(s_bytes, "Fonts/Test.ttf", error, kPixels, &baked, "Fonts/Test.atlas");
         ASSERT_TRUE(font) << c.what << ": " << error;
         ExpectSameFont(*font, *drawn);
         if (!c.line) {
@@ -218,8 +220,8 @@ TEST_F(BakedAtlasTest, OneThatDoesNotFitTheFontIsNamedAndTheAtlasDrawnInstead) {
     // The same atlas for a bigger drawing is not this one.
     LogCapture log;
     std::string error;
-    ASSERT_TRUE(Font::FromTtf(s_bytes, "Fonts/Test.ttf", error, kPixels + 1, &atlas,
-                              "Fonts/Test.atlas"));
+    ASSERT_TRUE(
+        Font::FromTtf(s_bytes, "Fonts/Test.ttf", error, kPixels + 1, &atlas, "Fonts/Test.atlas"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
@@ -265,7 +267,8 @@ class FontLoadTest : public Testing::EngineTest {};
 
 TEST_F(FontLoadTest, ABrokenBakedAtlasIsLoggedAndTheFontStillLoads) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "dustdash-font-load";
+    const fs::path root =
+        fs::temp_directory_path() / ("dustdash-font-load-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "Fonts");
     fs::copy_file(DUSTDASH_SOURCE_ASSETS "/Fonts/DejaVuSans-Bold.ttf",
@@ -281,7 +284,8 @@ TEST_F(FontLoadTest, ABrokenBakedAtlasIsLoggedAndTheFontStillLoads) {
     ASSERT_TRUE(font);
     EXPECT_TRUE(font->HasGlyph('7'));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
-    EXPECT_TRUE(log.Contains("Fonts/DejaVuSans-Bold.atlas: field: expected")) << log.lines()[0].text;
+    EXPECT_TRUE(log.Contains("Fonts/DejaVuSans-Bold.atlas: field: expected"))
+        << log.lines()[0].text;
     EXPECT_TRUE(log.Contains("the atlas of Fonts/DejaVuSans-Bold.ttf is drawn instead"));
 }
 
