@@ -98,7 +98,13 @@ PhysicsWorld* PhysicsWorld::Existing() {
 
 PhysicsWorld::PhysicsWorld(Runtime* runtime) : _runtime(runtime) {
     std::fill(std::begin(_masks), std::end(_masks), ~0u);
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools sized for a level rather than Bullet's 4,096 of each (3.6 MB before anything
+    // collides): the busiest level keeps at most 60 contact manifolds. A pool that runs out
+    // falls back to the heap, so a bigger scene still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<LayerDispatcher>(_config.get(), this);
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
