@@ -7,8 +7,11 @@
 // allocations per frame of play (counted by a counting allocator); at the end the peak
 // resident memory of the run. A frame that loads the scene again (a lost level) is left out.
 //
-//   bench_game [--sites] [level ...]     levels: 0-based indices, default all eight
+//   bench_game [--sites] [--profile=PHASE] [level ...]   levels: 0-based, default all eight
 //   --sites: list the call stacks that allocated during play
+//   --profile=PHASE: under callgrind, count only the frames of one phase (runner, transfer,
+//     vacbot, goal...): valgrind --tool=callgrind --collect-atstart=no bench_game
+//     --profile=vacbot 1
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,6 +24,13 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define BENCH_COLLECT()
+#endif
 
 #include "bench/AllocationCounter.h"
 #include "engine/assets/Application.h"
@@ -85,7 +95,19 @@ struct LevelRun {
 };
 
 // Plays one level in a runtime of its own, from a save that stands at that level.
-LevelRun Play(int level, bool sites) {
+// Counts the frames of one phase only, when run under callgrind.
+struct PhaseProfile {
+    int phase = -1;
+    bool on = false;
+    void Frame(int current) {
+        if ((current == phase) != on) {
+            on = !on;
+            BENCH_COLLECT();
+        }
+    }
+};
+
+LevelRun Play(int level, bool sites, PhaseProfile& profile) {
     namespace fs = std::filesystem;
     const fs::path data =
         fs::temp_directory_path() / ("dustdash-bench-" + std::to_string(::getpid()));
@@ -143,6 +165,7 @@ LevelRun Play(int level, bool sites) {
             const int loads = runtime.sceneLoads();
             const long long allocations = Bench::Allocations();
             botTime = {};
+            profile.Frame(phase);
             const auto f0 = Clock::now();
             runtime.Tick();
             const double us = Us(Clock::now() - f0 - botTime);
@@ -161,6 +184,7 @@ LevelRun Play(int level, bool sites) {
             }
         }
         Bench::RecordSites(false);
+        profile.Frame(-1);
         Dustdash::Tools::AutoplayBot::Stop();
     }
     fs::remove_all(data);
@@ -171,11 +195,19 @@ LevelRun Play(int level, bool sites) {
 
 int main(int argc, char** argv) {
     bool sites = false;
+    PhaseProfile profile;
     std::vector<int> levels;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sites") == 0)
             sites = true;
-        else if (argv[i][0] >= '0' && argv[i][0] <= '9')
+        else if (std::strncmp(argv[i], "--profile=", 10) == 0) {
+            for (int p = 0; p < kPhases; ++p)
+                if (std::strcmp(argv[i] + 10, kPhaseNames[p]) == 0) profile.phase = p;
+            if (profile.phase < 0) {
+                std::fprintf(stderr, "bench_game: --profile: no phase named %s\n", argv[i] + 10);
+                return 2;
+            }
+        } else if (argv[i][0] >= '0' && argv[i][0] <= '9')
             levels.push_back(std::atoi(argv[i]));
         else if (argv[i][0] == '-')
             continue;  // the other benchmarks' options, from ./run bench
@@ -196,7 +228,7 @@ int main(int argc, char** argv) {
     long long frames = 0, allocations = 0;
     double playUs = 0, loadUs = 0;
     for (int level : levels) {
-        LevelRun r = Play(level, sites);
+        LevelRun r = Play(level, sites, profile);
         const double seconds = r.frames * kFrame;
         auto row = [](std::vector<double>& v) {
             char buf[64];

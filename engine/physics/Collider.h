@@ -67,6 +67,7 @@ private:
     int _attachedSlot = -1;                // index in the body's attached list
     uint64_t _id = 0;                      // identity of this registration
     unsigned _syncedVersion = 0;
+    uint64_t _placedBeforeStep = 0;  // own object: the step before which it was last placed
     int _layer = 0;
     Vector3 _scale{1.f};
     bool _registered = false;

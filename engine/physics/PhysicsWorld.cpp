@@ -35,12 +35,29 @@ std::unique_ptr<PhysicsWorld> s_world;
 class LayerDispatcher final : public btCollisionDispatcher {
 public:
     LayerDispatcher(btCollisionConfiguration* config, const PhysicsWorld* world)
-        : btCollisionDispatcher(config), _world(world) {}
+        : btCollisionDispatcher(config), _world(world) {
+        setNearCallback(NearCallback);
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return btCollisionDispatcher::needsCollision(a, b) && _world->ObjectsInteract(a, b);
     }
 
 private:
+    // A trigger pair whose sides both stand exactly where they stood last step keeps last
+    // step's points: nothing pushes in such a pair, and its points could only come out the
+    // same. (The runner's ring of carried batteries inside the vacbot trigger, through the
+    // whole transfer, was dozens of box tests a step for that.)
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const PhysicsWorld* world = static_cast<LayerDispatcher&>(dispatcher)._world;
+        if (pair.m_algorithm && (!a->hasContactResponse() || !b->hasContactResponse()) &&
+            world->StillSinceLastStep(a) && world->StillSinceLastStep(b))
+            return;
+        defaultNearCallback(pair, dispatcher, info);
+    }
+
     const PhysicsWorld* _world;
 };
 
@@ -371,6 +388,7 @@ void PhysicsWorld::Attach(Collider* c) {
     if (owner && !c->_isTrigger && c->_kind == Collider::ShapeKind::Primitive) {
         c->_childIndex = owner->_compound->getNumChildShapes();
         owner->_compound->addChildShape(ChildPose(owner, c), c->_shape.get());
+        ++owner->_partsVersion;
         owner->_children.push_back(c);
         UpdateLayerBits(owner);
         CleanPairs(owner->_rb.get());
@@ -419,6 +437,7 @@ void PhysicsWorld::Detach(Collider* c) {
         const int last = static_cast<int>(b->_children.size()) - 1;
         CleanPairs(b->_rb.get());
         b->_compound->removeChildShapeByIndex(index);
+        ++b->_partsVersion;
         if (index != last) {
             b->_children[static_cast<size_t>(index)] = b->_children[static_cast<size_t>(last)];
             b->_children[static_cast<size_t>(index)]->_childIndex = index;
@@ -461,6 +480,7 @@ void PhysicsWorld::RefreshShape(Collider* c) {
         PlaceOwnObject(c);
     } else if (Rigidbody* b = c->_body; b && c->_childIndex >= 0) {
         b->_compound->updateChildTransform(c->_childIndex, ChildPose(b, c), true);
+        ++b->_partsVersion;
         PartsChanged(b);
     }
 }
@@ -493,6 +513,7 @@ void PhysicsWorld::UseFittingShape(Rigidbody* b) {
 
 void PhysicsWorld::PlaceOwnObject(Collider* c) {
     btCollisionObject* obj = c->_object.get();
+    c->_placedBeforeStep = _steps + 1;
     // A static object sleeps, and Bullet never tests a pair of sleepers: whatever it leaves
     // and whatever it moves onto has to wake (a moving trigger entering a resting body must
     // still be seen, a crate whose floor goes away must fall).
@@ -745,6 +766,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         const btTransform local = ChildPose(b, c);
         if (!NearlyEqual(local, b->_compound->getChildTransform(c->_childIndex))) {
             b->_compound->updateChildTransform(c->_childIndex, local, true);
+            ++b->_partsVersion;
             UseFittingShape(b);
             _world->updateSingleAabb(b->_rb.get());
             b->_rb->activate(true);
@@ -761,10 +783,12 @@ void PhysicsWorld::Step() {
         for (Rigidbody* b : _bodies)
             if (b->_rb) ApplySettings(b);
     }
+    ++_steps;
     for (Rigidbody* b : _bodies)
         if (b->_rb) {
             b->_velocityBeforeStep = ToVec(b->_rb->getLinearVelocity());
             b->_sleptBeforeStep = !b->_rb->isActive();
+            if (!b->_sleptBeforeStep) NoteStill(b);
         }
     _world->stepSimulation(dt, 0, dt);
     for (Rigidbody* b : _bodies) {
@@ -776,6 +800,35 @@ void PhysicsWorld::Step() {
     }
     _contacts->Collect(*this, *_dispatcher);
     _contacts->Dispatch();
+}
+
+void PhysicsWorld::NoteStill(Rigidbody* b) {
+    // Exactly: a body at rest on the ground gets the same pose back from the solver step
+    // after step, and anything less than the same pose could make different points.
+    const btTransform& pose = b->_rb->getWorldTransform();
+    const Vector3 position = ToVec(pose.getOrigin());
+    const Quaternion rotation = ToQuat(pose.getRotation());
+    const unsigned revision = b->_partsVersion;
+    if (position == b->_lastStepPosition && rotation == b->_lastStepRotation &&
+        revision == b->_lastStepRevision && b->_rb->getCollisionShape() == b->_lastStepShape)
+        b->_stillAtStep = _steps;
+    b->_lastStepPosition = position;
+    b->_lastStepRotation = rotation;
+    b->_lastStepRevision = revision;
+    b->_lastStepShape = b->_rb->getCollisionShape();
+}
+
+bool PhysicsWorld::StillSinceLastStep(const btCollisionObject* o) const {
+    if (o->getUserIndex() == kBodyTag) {
+        const auto* b = static_cast<const Rigidbody*>(o->getUserPointer());
+        // A body asleep through the step stood still; one that just woke was checked.
+        return b->_sleptBeforeStep || b->_stillAtStep == _steps;
+    }
+    if (o->getUserIndex() == kColliderTag) {
+        const auto* c = static_cast<const Collider*>(o->getUserPointer());
+        return c->_placedBeforeStep != _steps && !c->_body;
+    }
+    return false;
 }
 
 void PhysicsWorld::WriteBack(Rigidbody* b) {

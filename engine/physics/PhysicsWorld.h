@@ -71,6 +71,9 @@ public:
     static Collider* Resolve(const btCollisionObject* object, int childIndex);
     // Asleep (or static) before and after the last step: Bullet left its pairs as they were.
     static bool RestedThroughStep(const btCollisionObject* object);
+    // Whether the object stood exactly as it stood in the last step (pose and parts).
+    bool StillSinceLastStep(const btCollisionObject* object) const;
+    void NoteStill(Rigidbody* body);
     // Whether two colliders report contacts to each other (layers, same body, kinds).
     bool CollidersInteract(const Collider* a, const Collider* b) const;
     // Whether Bullet should test two of its objects at all.
@@ -128,6 +131,7 @@ private:
     std::vector<Rigidbody*> _massDirty;
     bool _hasPending = false;
     uint64_t _nextId = 0;
+    uint64_t _steps = 0;  // steps begun
 
     Vector3 _gravity{0.f, -9.81f, 0.f};
     uint32_t _masks[32];

@@ -119,6 +119,13 @@ private:
     std::vector<Collider*> _attached;  // every collider that belongs to this body
     Vector3 _velocityBeforeStep{0.f};
     bool _sleptBeforeStep = false;
+    // Where it began the last step, and the step it began exactly there again.
+    Vector3 _lastStepPosition{0.f};
+    Quaternion _lastStepRotation{1.f, 0.f, 0.f, 0.f};
+    unsigned _partsVersion = 0;  // bumped when a part is added, removed, moved or resized
+    unsigned _lastStepRevision = ~0u;
+    const void* _lastStepShape = nullptr;
+    uint64_t _stillAtStep = 0;
     unsigned _syncedVersion = 0;
     int _slot = -1;
     uint32_t _layerBits = 0;  // layers of its compound children

@@ -2,6 +2,11 @@
 // moved onto a sleeper, a kinematic body pushed into one, a steered body running into one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/ContactReporter.h"
 #include "engine/physics/Physics.h"
@@ -110,3 +115,73 @@ TEST_F(SleepTest, LayersPartedByTheMatrixEndTheContactOfSleepers) {
 }
 
 }  // namespace
+
+// An awake body standing still in a trigger is not tested again step after step (its points
+// could only come out the same); whatever moves (the body, the trigger, one of the body's
+// parts) is seen the very step it moves.
+class StillInTriggerTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        zone = Box("Zone", {0, 0, 0}, {6, 6, 6}, true);
+        zoneLog = zone->AddComponent<MessageLog>();
+        runner = GameObject::Create("Runner");
+        body = runner->AddComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        part = Box("Part", {1, 0, 0});
+        part->transform()->SetParent(runner->transform(), true);
+        Box("Other", {-1, 0, 0})->transform()->SetParent(runner->transform(), true);
+        Steps(10);  // in, and standing still since
+        ASSERT_FALSE(body->IsSleeping());
+        ASSERT_EQ(zoneLog->Count("enter:Part"), 1);
+        ASSERT_EQ(zoneLog->Count("enter:Other"), 1);
+        ASSERT_EQ(zoneLog->events.size(), 2u);
+    }
+
+public:  // for the table of moves
+    GameObject* zone = nullptr;
+    MessageLog* zoneLog = nullptr;
+    GameObject* runner = nullptr;
+    Rigidbody* body = nullptr;
+    GameObject* part = nullptr;
+};
+
+TEST_F(StillInTriggerTest, WhatMovesIsSeenTheStepItMoves) {
+    struct Case {
+        const char* what;
+        std::function<void(StillInTriggerTest&)> move;
+        std::vector<std::string> exits;
+    };
+    const Case cases[] = {
+        {"the body teleported out",
+         [](StillInTriggerTest& t) {
+             t.runner->transform()->SetPosition({20, 0, 0});
+         },
+         {"exit:Other", "exit:Part"}},
+        {"the trigger moved away",
+         [](StillInTriggerTest& t) {
+             t.zone->transform()->SetPosition({0, 20, 0});
+         },
+         {"exit:Other", "exit:Part"}},
+        {"one part moved out of it",
+         [](StillInTriggerTest& t) {
+             t.part->transform()->SetLocalPosition({9, 0, 0});
+         },
+         {"exit:Part"}},
+        {"one part switched off",
+         [](StillInTriggerTest& t) { t.part->GetComponent<BoxCollider>()->SetEnabled(false); },
+         {"exit:Part"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Steps(5);  // still
+        EXPECT_EQ(zoneLog->events.size(), 2u) << "no message while nothing moves";
+        c.move(*this);
+        Steps(1);
+        std::vector<std::string> exits(zoneLog->events.begin() + 2, zoneLog->events.end());
+        std::sort(exits.begin(), exits.end());
+        EXPECT_EQ(exits, c.exits);
+    }
+}
