@@ -188,11 +188,13 @@ int main(int argc, char** argv) {
 
     std::printf("bench_game: each level played by the autoplay bot, headless, %d Hz frames\n",
                 static_cast<int>(1 / kFrame + 0.5));
-    std::printf("%-5s %-4s %5s %8s %8s %9s %8s   %-28s %-28s %s\n", "level", "done", "plays",
-                "seconds", "load ms", "x real", "alloc/f", "runner us: median p99 worst",
+    std::printf("%-5s %-4s %5s %8s %8s %7s %7s %8s   %-28s %-28s %s\n", "level", "done", "plays",
+                "seconds", "load ms", "x real", "+ load", "alloc/f", "runner us: median p99 worst",
                 "vacbot us: median p99 worst", "goal us: p99");
     double busiestP99 = 0;
     int busiest = -1;
+    long long frames = 0, allocations = 0;
+    double playUs = 0, loadUs = 0;
     for (int level : levels) {
         LevelRun r = Play(level, sites);
         const double seconds = r.frames * kFrame;
@@ -208,12 +210,22 @@ int main(int argc, char** argv) {
         const std::string vacbot = row(r.phaseUs[kVacbot]);
         const double vacbotP99 = Percentile(r.phaseUs[kVacbot], 0.99);
         if (vacbotP99 > busiestP99) busiestP99 = vacbotP99, busiest = level;
-        std::printf("%-5d %-4s %5d %8.1f %8.1f %9.0f %8.2f   %-28s %-28s %6.1f\n", level,
+        std::printf("%-5d %-4s %5d %8.1f %8.1f %7.0f %7.0f %8.2f   %-28s %-28s %6.1f\n", level,
                     r.completed ? "yes" : "NO", r.plays, seconds, r.loadUs / 1000,
-                    seconds / (r.playUs * 1e-6),
+                    seconds / (r.playUs * 1e-6), seconds / ((r.playUs + r.loadUs) * 1e-6),
                     static_cast<double>(r.allocations) / std::max(r.frames, 1), runner.c_str(),
                     vacbot.c_str(), Percentile(r.phaseUs[kGoal], 0.99));
+        frames += r.frames;
+        allocations += r.allocations;
+        playUs += r.playUs;
+        loadUs += r.loadUs;
     }
+    std::printf(
+        "all levels: %lld frames of play, %.0f x real time (%.0f x with the loads), %lld "
+        "heap allocations (%.3f per frame)\n",
+        frames, static_cast<double>(frames) * kFrame / (playUs * 1e-6),
+        static_cast<double>(frames) * kFrame / ((playUs + loadUs) * 1e-6), allocations,
+        static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL)));
     if (busiest >= 0)
         std::printf("busiest vacbot phase: level %d, p99 %.1f us per frame\n", busiest, busiestP99);
     rusage ru{};
