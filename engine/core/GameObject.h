@@ -1,6 +1,5 @@
 // A named node of the scene: a layer, an active flag, one transform and its components.
 #pragma once
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
