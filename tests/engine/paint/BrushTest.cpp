@@ -89,7 +89,6 @@ TEST(Brush, TranslucentColourBlendsOverWhatIsThere) {
     EXPECT_EQ(image[(8 * 16 + 8) * 4 + 3], 96);
 }
 
-
 // The stamp as it was first written, texel by texel with a square root for each: the
 // faster stamp must leave every byte and every rectangle exactly as this one does.
 PaintRect ReferenceStamp(const Brush& b, uint8_t* rgba, int width, int height, Vector2 uv) {
@@ -162,23 +161,27 @@ TEST_P(BrushStroke, PaintsTheSameBytesAndRectanglesAsTheTexelByTexelStamp) {
     }
 }
 
+StrokeCase Stroke(const char* name, int width, int height, Brush brush, Vector2 from, Vector2 to) {
+    return {name, width, height, brush, from, to};
+}
+
+const Engine::Color kWhite(1.f);
+
 INSTANTIATE_TEST_SUITE_P(
     Table, BrushStroke,
     ::testing::Values(
-        StrokeCase{"vacbotBrush", 512, 512, Brush(0.08f, Engine::Color(1.f), 0.85f),
-                   {0.1f, 0.2f}, {0.6f, 0.3f}},
-        StrokeCase{"fullPowerBrush", 512, 512, Brush(0.16f, Engine::Color(1.f), 0.85f),
-                   {0.5f, 0.05f}, {0.52f, 0.9f}},
-        StrokeCase{"crispAcrossTheEdges", 100, 60, Brush(0.3f), {-0.1f, -0.1f}, {1.1f, 1.1f}},
-        StrokeCase{"softAllTheWay", 128, 128, Brush(0.4f, Engine::Color(1.f), 0.f),
-                   {0.2f, 0.5f}, {0.8f, 0.5f}},
-        StrokeCase{"translucentColour", 96, 96,
-                   Brush(0.25f, Engine::Color(0.2f, 0.6f, 0.9f, 0.4f), 0.5f), {0.3f, 0.3f},
-                   {0.35f, 0.32f}},
-        StrokeCase{"tinyOffGrid", 200, 150, Brush(0.013f, Engine::Color(1.f), 0.7f),
-                   {0.123f, 0.456f}, {0.877f, 0.51f}},
-        StrokeCase{"wholeCanvasAndBeyond", 40, 40, Brush(3.f, Engine::Color(0.f, 0.f, 0.f, 1.f), 0.9f),
-                   {0.f, 0.f}, {1.f, 0.5f}}),
+        Stroke("vacbotBrush", 512, 512, Brush(0.08f, kWhite, 0.85f), {0.1f, 0.2f}, {0.6f, 0.3f}),
+        Stroke("fullPowerBrush", 512, 512, Brush(0.16f, kWhite, 0.85f), {0.5f, 0.05f},
+               {0.52f, 0.9f}),
+        Stroke("crispAcrossTheEdges", 100, 60, Brush(0.3f), {-0.1f, -0.1f}, {1.1f, 1.1f}),
+        Stroke("softAllTheWay", 128, 128, Brush(0.4f, kWhite, 0.f), {0.2f, 0.5f}, {0.8f, 0.5f}),
+        Stroke("translucentColour", 96, 96,
+               Brush(0.25f, Engine::Color(0.2f, 0.6f, 0.9f, 0.4f), 0.5f), {0.3f, 0.3f},
+               {0.35f, 0.32f}),
+        Stroke("tinyOffGrid", 200, 150, Brush(0.013f, kWhite, 0.7f), {0.123f, 0.456f},
+               {0.877f, 0.51f}),
+        Stroke("wholeCanvasAndBeyond", 40, 40, Brush(3.f, Engine::Color(0.f, 0.f, 0.f, 1.f), 0.9f),
+               {0.f, 0.f}, {1.f, 0.5f})),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
