@@ -1,5 +1,8 @@
 // dustdash: the game's executable. Parses the command line, opens the window (or runs
 // headless), builds the engine's subsystems and runs the frame loop.
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -41,6 +44,33 @@ int Fail(const std::string& message, int code) {
     return code;
 }
 
+// How long the start took, for the report (bench_startup reads it): milliseconds from main()
+// to the window, to the built scene and to the first frame on screen (headless: the first
+// frame run), and that last moment on the system's monotonic clock, so that a program that
+// started the game can count from the moment it did.
+struct StartupTimes {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point main = Clock::now();
+    double windowMs = 0, sceneMs = 0, firstFrameMs = 0, firstFrameClock = 0;
+    double Since() const {
+        return std::chrono::duration<double, std::milli>(Clock::now() - main).count();
+    }
+    void FirstFrame() {
+        if (firstFrameMs > 0) return;
+        firstFrameMs = Since();
+        firstFrameClock = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    }
+    nlohmann::ordered_json Describe() const {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {{"windowMs", windowMs},
+                {"sceneMs", sceneMs},
+                {"firstFrameMs", firstFrameMs},
+                {"firstFrameClock", firstFrameClock},
+                {"peakResidentMB", static_cast<double>(usage.ru_maxrss) / 1024.0}};
+    }
+};
+
 }  // namespace
 
 // Whatever the frame's error boundary did not stop (engine code, a destructor) ends the
@@ -61,6 +91,7 @@ int Fail(const std::string& message, int code) {
 }
 
 static int Run(int argc, char** argv) {
+    StartupTimes startup;
     const auto parsed =
         Dustdash::App::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)", 2);
@@ -121,6 +152,7 @@ static int Run(int argc, char** argv) {
         NullRenderer::Install();
     }
 
+    startup.windowMs = startup.Since();
     InputSystem::Install();
     if (script) InputScriptPlayer::Play(std::move(*script));
     if (opt.autoplay) Dustdash::Tools::AutoplayBot::Start();
@@ -137,6 +169,7 @@ static int Run(int argc, char** argv) {
         SceneManager::SetBuildEntry(0, "Demo", [] { return DemoScene::Build(); });
     }
     runtime.LoadSceneNow(0);
+    startup.sceneMs = startup.Since();
 
 #ifdef __EMSCRIPTEN__
     // The page calls the frame; a hidden page gets no frames, so nothing waits here.
@@ -160,12 +193,14 @@ static int Run(int argc, char** argv) {
             if (!window.SaveScreenshot(opt.screenshot, error)) return Fail(error, 1);
         }
         if (window.isOpen()) window.Present();
+        startup.FirstFrame();
     }
     // The summary describes the game as the last frame left it, before anything is torn down.
     if (!opt.report.empty()) {
         std::string error;
         auto report = Dustdash::GameReport::Build();
         if (opt.autoplay) report["autoplay"] = Dustdash::Tools::AutoplayBot::Summary();
+        report["startup"] = startup.Describe();
         if (!Dustdash::GameReport::Write(opt.report, report, &error)) return Fail(error, 1);
     }
     if (InputRecorder::isRecording()) {

@@ -1,7 +1,9 @@
 // Cost of the physics in a level-like world: about 200 static colliders (floors, walls,
 // props), 100 trigger cells on the floors and 3 dynamic bodies, one of them steered by
 // position writes every step as the game's movement does; and the cost of single casts.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -136,12 +138,13 @@ void BM_StepLevelWithRestingProps(benchmark::State& state) {
     auto* ground = GameObject::Create("Yard");
     ground->transform()->SetPosition({40.f, -0.5f, 100.f});
     ground->AddComponent<BoxCollider>()->SetSize({60, 1, 200});
+    std::vector<Rigidbody*> crates;
     for (int i = 0; i < props; ++i) {
         auto* prop = GameObject::Create("Crate");
         prop->transform()->SetPosition(
             {15.f + static_cast<float>(i % 40) * 1.2f, 0.5f, static_cast<float>(i / 40) * 1.2f});
         prop->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
-        prop->AddComponent<Rigidbody>();
+        crates.push_back(prop->AddComponent<Rigidbody>());
     }
     for (int i = 0; i < 300; ++i) world->Step();  // settle and fall asleep
     float z = 1.f;
@@ -151,6 +154,8 @@ void BM_StepLevelWithRestingProps(benchmark::State& state) {
         world->Step();
     }
     state.counters["props"] = props;
+    state.counters["asleep"] = static_cast<double>(
+        std::count_if(crates.begin(), crates.end(), [](Rigidbody* b) { return b->IsSleeping(); }));
 }
 BENCHMARK(BM_StepLevelWithRestingProps)->Arg(0)->Arg(1600)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,7 @@
 // Screen UI and tweens per frame: tweens advancing, a held touch raycast through a full
-// canvas, and the money counter's layout rebuild after a text change.
+// canvas (as it is, and with an image switched on or off every frame, so that the canvas
+// walks its tree again for the drawing order), and the money counter's layout rebuild after
+// a text change.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -58,24 +60,36 @@ void BM_TweensFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TweensFrame)->Arg(0)->Arg(100)->Arg(1000);
 
-// One frame of a held, moving touch over a canvas of N images (raycast, enter/exit, drag).
-void BM_PointerFrame(benchmark::State& state) {
+// One frame of a held, moving touch over a canvas of N images (raycast, enter/exit, drag);
+// with `toggle`, one image goes on or off every frame, as a popup does.
+void PointerFrame(benchmark::State& state, bool toggle) {
     Runtime runtime(Options());
     Canvas* canvas = MakeCanvas();
+    GameObject* popup = nullptr;
     for (int i = 0; i < state.range(0); ++i)
-        Child(canvas->transform(), {(i % 8) * 120.f - 420.f, (i / 8) * 120.f - 600.f}, {100, 100})
-            ->gameObject()
-            ->AddComponent<Image>();
+        popup = Child(canvas->transform(), {(i % 8) * 120.f - 420.f, (i / 8) * 120.f - 600.f},
+                      {100, 100})
+                    ->gameObject();
+    for (Transform* child : canvas->transform()->children())
+        child->gameObject()->AddComponent<Image>();
     PlatformEvents::Push({PointerInput::Kind::Down, PointerInput::Source::Touch, 1, 500, 900});
     runtime.Tick();
     float x = 500;
     for (auto _ : state) {
         x = x > 900 ? 100 : x + 3;
+        if (toggle && popup) popup->SetActive(!popup->activeSelf());
         PlatformEvents::Push({PointerInput::Kind::Move, PointerInput::Source::Touch, 1, x, 900});
         runtime.Tick();
     }
 }
+void BM_PointerFrame(benchmark::State& state) {
+    PointerFrame(state, false);
+}
+void BM_PointerFrameWithAPopupSwitched(benchmark::State& state) {
+    PointerFrame(state, true);
+}
 BENCHMARK(BM_PointerFrame)->Arg(10)->Arg(60);
+BENCHMARK(BM_PointerFrameWithAPopupSwitched)->Arg(10)->Arg(60);
 
 // The counter's rebuild after its amount changed: icon and text in a fitted row.
 void BM_CounterRebuild(benchmark::State& state) {

@@ -21,6 +21,7 @@
 #include "engine/paint/PaintCanvas.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
@@ -63,6 +64,8 @@ void BM_VacbotStepOverDirtyFloor(benchmark::State& state) {
         state.SkipWithError("the cell template does not load");
         return;
     }
+    // As the game's scene has it: a dirty floor meets no collider, only the painter's ray.
+    for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(8, layer);
     GameObject* floorObject = GameObject::Create("Floor");
     floorObject->SetLayer(8);
     floorObject->transform()->SetPosition({0, 0.01f, 5});

@@ -42,6 +42,9 @@ function(dustdash_web_page target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".js")
   # The stb parts the desktop takes from Debian's libstb.
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/web/StbImplementation.c)
+  # Only that file sees stb's headers (the engine's own link to stb is private).
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/web/StbImplementation.c APPEND PROPERTY
+               INCLUDE_DIRECTORIES "${DUSTDASH_WEB_DEPS}/include/stb")
   set(shell ${CMAKE_SOURCE_DIR}/web/shell.html)
   # The font is most of the download, and the text atlas bakes only printable ASCII,
   # Latin-1 and a few signs (Charset() in engine/render/Font.cpp): the page ships just those.

@@ -213,6 +213,7 @@ GameObject* Runtime::NewObject(std::string name, Transform* parent) {
     if (parent) {
         raw->_transform->_parent = parent;
         parent->_children.push_back(raw->_transform);
+        parent->NoteChildrenChanged();
         raw->_sceneIndex = parent->gameObject()->_sceneIndex;
         raw->_activeInHierarchy = parent->gameObject()->_activeInHierarchy;
     }

@@ -129,10 +129,15 @@ void Transform::LookAt(const Vector3& target, const Vector3& up) {
     SetRotation(Math::LookRotation(target - position(), up));
 }
 
+void Transform::NoteChildrenChanged() {
+    for (Transform* t = this; t; t = t->_parent) ++t->_hierarchyVersion;
+}
+
 void Transform::DetachFromParent() {
     if (!_parent) return;
     auto& sib = _parent->_children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    _parent->NoteChildrenChanged();
     _parent = nullptr;
 }
 
@@ -144,7 +149,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 ws = lossyScale();
     DetachFromParent();
     _parent = parent;
-    if (parent) parent->_children.push_back(this);
+    if (parent) {
+        parent->_children.push_back(this);
+        parent->NoteChildrenChanged();
+    }
     if (worldPositionStays) {
         const Vector3 ps = parent ? parent->lossyScale() : Vector3(1.f);
         _localScale = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
@@ -175,6 +183,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    _parent->NoteChildrenChanged();
 }
 
 Transform* Transform::Find(std::string_view childName) const {

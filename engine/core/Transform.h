@@ -79,6 +79,9 @@ public:
 
     // Bumped on every change of this transform's world pose (or an ancestor's).
     unsigned version() const { return _version; }
+    // Bumped whenever a child is added, removed or reordered anywhere below this transform
+    // (the UI keeps its drawing order until then).
+    unsigned hierarchyVersion() const { return _hierarchyVersion; }
 
     // Components that want to hear when this transform's world pose or its object's layer
     // changes, through `changes`; `kind` is theirs to tell them apart.
@@ -105,6 +108,7 @@ private:
     }
     void Recompute() const;
     void DetachFromParent();
+    void NoteChildrenChanged();  // here and in every ancestor
 
     Vector3 _localPosition{0.f};
     Quaternion _localRotation{1, 0, 0, 0};
@@ -116,6 +120,7 @@ private:
     mutable Vector3 _worldScale{1.f};
     mutable bool _dirty = true;
     unsigned _version = 0;
+    unsigned _hierarchyVersion = 0;
     bool _changeQueued = false;
     TransformChanges* _changes = nullptr;
     std::vector<Watcher> _watchers;

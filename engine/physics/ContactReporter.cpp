@@ -16,12 +16,49 @@ namespace Engine {
 using namespace BulletConvert;
 
 void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& dispatcher) {
+    // Bullet leaves the manifold of two objects that rested through the step as it was, so a
+    // pair of them that touched still touches: such pairs wait in _resting, unread, until a
+    // side wakes (a move, a force, a body or trigger arriving: see PhysicsWorld) and they are
+    // read again with the awake ones. The layer matrix alone drops manifolds without waking
+    // anyone; after a change of it, resting pairs that it parted are read (and end) too.
+    const bool matrixChanged = world.layerMatrixVersion() != _matrixSeen;
+    _matrixSeen = world.layerMatrixVersion();
+    auto stillResting = [&](const Pair& p) {
+        return PhysicsWorld::RestedThroughStep(p.objectA) &&
+               PhysicsWorld::RestedThroughStep(p.objectB) &&
+               (!matrixChanged || world.CollidersInteract(p.a, p.b));
+    };
+    size_t kept = 0;
+    for (const Pair& p : _resting) {
+        if (stillResting(p)) {
+            _resting[kept++] = p;
+        } else {  // woken: back among the awake pairs, in key order
+            auto at = std::lower_bound(_touching.begin(), _touching.end(), p,
+                                       [](const Pair& x, const Pair& k) {
+                                           return KeyLess(x.ka, x.kb, k.ka, k.kb);
+                                       });
+            _touching.insert(at, p);
+        }
+    }
+    _resting.resize(kept);
+    kept = 0;
+    for (const Pair& p : _touching) {
+        if (stillResting(p))
+            _resting.push_back(p);
+        else
+            _touching[kept++] = p;
+    }
+    _touching.resize(kept);
+
     _points.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
+        if (PhysicsWorld::RestedThroughStep(m->getBody0()) &&
+            PhysicsWorld::RestedThroughStep(m->getBody1()))
+            continue;
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = PhysicsWorld::Resolve(m->getBody0(), pt.m_index0);
@@ -31,6 +68,8 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
             Point p;
             p.a = flip ? c1 : c0;
             p.b = flip ? c0 : c1;
+            p.objectA = flip ? m->getBody1() : m->getBody0();
+            p.objectB = flip ? m->getBody0() : m->getBody1();
             p.ka = p.a->_id;
             p.kb = p.b->_id;
             p.contact.point = ToVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
@@ -38,22 +77,24 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
             const Vector3 normal = ToVec(pt.m_normalWorldOnB);
             p.contact.normal = flip ? -normal : normal;
             p.contact.separation = pt.getDistance();
+            p.pushed = pt.getAppliedImpulse() > 0.f;
             _points.push_back(p);
         }
     }
     std::sort(_points.begin(), _points.end(),
               [](const Point& x, const Point& y) { return KeyLess(x.ka, x.kb, y.ka, y.kb); });
 
-    // Touching: a point at or inside the surface starts a contact; any point Bullet still
-    // keeps (within its small breaking distance) continues one, so resting bodies do not
-    // flicker in and out.
+    // Touching: a point at or inside the surface starts a contact, and so does a point just
+    // short of it that the solver pushed on (Bullet stops a body arriving there within the
+    // step, so that step is the impact); any point Bullet still keeps (within its small
+    // breaking distance) continues one, so resting bodies do not flicker in and out.
     _next.clear();
     for (size_t i = 0; i < _points.size();) {
         size_t j = i;
-        float closest = _points[i].contact.separation;
+        bool starts = false;
         while (j < _points.size() && _points[j].ka == _points[i].ka &&
                _points[j].kb == _points[i].kb) {
-            closest = std::min(closest, _points[j].contact.separation);
+            starts = starts || _points[j].contact.separation <= 0.f || _points[j].pushed;
             ++j;
         }
         const Point& p = _points[i];
@@ -61,9 +102,10 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
             _touching.begin(), _touching.end(), p,
             [](const Pair& x, const Point& k) { return KeyLess(x.ka, x.kb, k.ka, k.kb); });
         const bool was = it != _touching.end() && it->ka == p.ka && it->kb == p.kb;
-        if (closest <= 0.f || was)
-            _next.push_back(Pair{p.ka, p.kb, p.a, p.b, p.a->_isTrigger || p.b->_isTrigger,
-                                 static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)});
+        if (starts || was)
+            _next.push_back(Pair{p.ka, p.kb, p.a, p.b, p.objectA, p.objectB,
+                                 p.a->_isTrigger || p.b->_isTrigger, static_cast<uint32_t>(i),
+                                 static_cast<uint32_t>(j - i)});
         i = j;
     }
 
@@ -112,13 +154,16 @@ void ContactReporter::Queue(const Pair& pair, bool enter) {
 }
 
 void ContactReporter::Forget(const Collider* c) {
-    for (size_t i = 0; i < _touching.size();) {
-        if (_touching[i].a == c || _touching[i].b == c) {
-            _touching[i].count = 0;
-            Queue(_touching[i], false);
-            _touching.erase(_touching.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+    for (std::vector<Pair>* list : {&_touching, &_resting}) {
+        for (size_t i = 0; i < list->size();) {
+            Pair& p = (*list)[i];
+            if (p.a == c || p.b == c) {
+                p.count = 0;
+                Queue(p, false);
+                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
         }
     }
 }
@@ -126,6 +171,7 @@ void ContactReporter::Forget(const Collider* c) {
 void ContactReporter::Clear() {
     _points.clear();
     _touching.clear();
+    _resting.clear();
     _next.clear();
     _events.clear();
 }

@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 
 class btCollisionDispatcher;
+class btCollisionObject;
 
 namespace Engine {
 
@@ -28,7 +29,7 @@ public:
     void Forget(const Collider* collider);
     void Clear();
 
-    size_t touchingCount() const { return _touching.size(); }
+    size_t touchingCount() const { return _touching.size() + _resting.size(); }
 
 private:
     enum class Kind : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
@@ -36,12 +37,17 @@ private:
         uint64_t ka, kb;
         Collider* a;
         Collider* b;
+        const btCollisionObject* objectA;  // the Bullet objects of a and b
+        const btCollisionObject* objectB;
         ContactPoint contact;  // normal towards a
+        bool pushed;           // the solver pushed the bodies apart there this step
     };
     struct Pair {
         uint64_t ka, kb;
         Collider* a;
         Collider* b;
+        const btCollisionObject* objectA;
+        const btCollisionObject* objectB;
         bool trigger;
         uint32_t first, count;  // points in _points, this step only
     };
@@ -60,10 +66,12 @@ private:
     }
 
     std::vector<Point> _points;
-    std::vector<Pair> _touching;  // sorted by key
+    std::vector<Pair> _touching;  // awake, sorted by key
+    std::vector<Pair> _resting;   // both sides at rest: carried over unread
     std::vector<Pair> _next;
     std::vector<Event> _events;
     Collision _collision;  // reused for every delivery
+    unsigned _matrixSeen = 0;
     bool _dispatching = false;
 };
 

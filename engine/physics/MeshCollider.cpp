@@ -38,13 +38,20 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
 
 std::shared_ptr<Mesh> MeshCollider::SourceMesh() const {
     if (_mesh) return _mesh.shared();
-    const auto* renderer = gameObject() ? gameObject()->GetComponent<MeshRenderer>() : nullptr;
+    const MeshRenderer* renderer = Renderer();
     return renderer ? renderer->mesh() : nullptr;
 }
 
+const MeshRenderer* MeshCollider::Renderer() const {
+    // Looked up again only once the one found is gone: this is asked at every sync.
+    if (!_renderer && gameObject()) _renderer = gameObject()->GetComponent<MeshRenderer>();
+    return _renderer.get();
+}
+
 bool MeshCollider::ShapeOutdated() const {
-    const std::shared_ptr<Mesh> source = SourceMesh();
-    return source != _builtFrom || (source && source->version != _builtVersion);
+    const MeshRenderer* renderer = _mesh ? nullptr : Renderer();
+    const Mesh* source = _mesh ? _mesh.shared().get() : renderer ? renderer->mesh().get() : nullptr;
+    return source != _builtFrom.get() || (source && source->version != _builtVersion);
 }
 
 bool MeshCollider::ReadMesh() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Reflection.h"
+#include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 
@@ -13,6 +14,8 @@ class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
 
 namespace Engine {
+
+class MeshRenderer;
 
 class MeshCollider : public Collider {
 public:
@@ -37,9 +40,11 @@ protected:
 private:
     DD_FIELDS(MeshCollider)
     std::shared_ptr<Mesh> SourceMesh() const;
+    const MeshRenderer* Renderer() const;
     bool ReadMesh();
 
     AssetRef<Mesh> _mesh;
+    mutable Ref<MeshRenderer> _renderer;  // the object's, once found
     std::shared_ptr<Mesh> _builtFrom;  // held, so that a new mesh never reuses its address
     unsigned _builtVersion = 0;
     std::vector<float> _vertices;  // x, y, z per vertex: Bullet reads these in place

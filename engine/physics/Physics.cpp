@@ -26,13 +26,17 @@ struct QueryFilter {
     }
 };
 
-// Objects of single colliders are filtered before Bullet tests them; the parts of a body's
-// compound shape one by one as they are hit.
+// Objects are filtered before Bullet tests them, so the narrow phase never runs for what the
+// query would throw away; a body's compound when none of its parts passes (its parts are
+// then filtered one by one as they are hit).
 bool ProxyAccepted(const QueryFilter& filter, const btBroadphaseProxy* proxy) {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    Collider* single = PhysicsWorld::Resolve(object, -1);
-    const bool compound = object->getCollisionShape() && object->getCollisionShape()->isCompound();
-    return compound || filter.Accepts(single);
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape || !shape->isCompound()) return filter.Accepts(PhysicsWorld::Resolve(object, -1));
+    const int parts = static_cast<const btCompoundShape*>(shape)->getNumChildShapes();
+    for (int i = 0; i < parts; ++i)
+        if (filter.Accepts(PhysicsWorld::Resolve(object, i))) return true;
+    return false;
 }
 
 int PartOf(const btCollisionWorld::LocalShapeInfo* info) {

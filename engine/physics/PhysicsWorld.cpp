@@ -1,7 +1,8 @@
 // The Bullet world behind the physics components, and how the components map onto it:
 // a Rigidbody is a btRigidBody whose compound shape holds the solid box, sphere and capsule
-// colliders below it; every other collider (static, trigger, mesh) has its own Bullet object,
-// which follows its transform (and so its body) kinematically.
+// colliders below it (a body of one such collider at its origin uses that shape itself);
+// every other collider (static, trigger, mesh) has its own Bullet object, which follows its
+// transform (and so its body) kinematically.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -36,11 +37,29 @@ public:
     LayerDispatcher(btCollisionConfiguration* config, const PhysicsWorld* world)
         : btCollisionDispatcher(config), _world(world) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return _world->ObjectsInteract(a, b) && btCollisionDispatcher::needsCollision(a, b);
+        return btCollisionDispatcher::needsCollision(a, b) && _world->ObjectsInteract(a, b);
     }
 
 private:
     const PhysicsWorld* _world;
+};
+
+// Bullet predicts the motion of every body each step, asleep or not. A sleeping body stands
+// still (Bullet zeroes its velocities and its predicted pose is its pose): skip it, so rest
+// costs nothing here.
+class RestingWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar step) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            body->applyDamping(step);
+            body->predictIntegratedTransform(step, body->getInterpolationWorldTransform());
+        }
+    }
 };
 
 template <class T>
@@ -83,8 +102,8 @@ PhysicsWorld::PhysicsWorld(Runtime* runtime) : _runtime(runtime) {
     _dispatcher = std::make_unique<LayerDispatcher>(_config.get(), this);
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(),
-                                                       _solver.get(), _config.get());
+    _world = std::make_unique<RestingWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                            _config.get());
     _world->setGravity(ToBt(_gravity));
     // Static colliders only move when their transform does; we update those ourselves.
     _world->setForceUpdateAllAabbs(false);
@@ -221,9 +240,11 @@ void PhysicsWorld::BodyChanged(Rigidbody* b, bool structural) {
 }
 
 Rigidbody* PhysicsWorld::FindOwner(const Collider* c) const {
-    for (Transform* t = c->transform(); t; t = t->parent()) {
-        if (auto* b = t->gameObject()->GetComponent<Rigidbody>(); b && b->_registered) return b;
-    }
+    // A registered body watches its transform: the watchers tell, without a look at every
+    // component up the hierarchy (this runs for every collider that moved).
+    for (Transform* t = c->transform(); t; t = t->parent())
+        for (const Transform::Watcher& w : t->watchers())
+            if (w.kind == kBodyTag) return static_cast<Rigidbody*>(w.component);
     return nullptr;
 }
 
@@ -238,18 +259,22 @@ void PhysicsWorld::Flush() {
         for (size_t i = 0; i < _pendingBodies.size(); ++i)
             if (_pendingBodies[i]->_pending) CreateBody(_pendingBodies[i]);
         _pendingBodies.clear();
-        auto reattach = std::move(_reattach);
+        // Swapped with scratch lists, so that every list keeps its room (nothing allocates
+        // in a frame that resizes a collider).
+        _reattachScratch.swap(_reattach);
         _reattach.clear();
-        for (Collider* c : reattach) Reattach(c);
+        for (Collider* c : _reattachScratch) Reattach(c);
+        _reattachScratch.clear();
         for (size_t i = 0; i < _pendingColliders.size(); ++i) {
             Collider* c = _pendingColliders[i];
             if (c->_pending) Attach(c);
         }
         _pendingColliders.clear();
-        auto shapes = std::move(_pendingShapes);
+        _shapesScratch.swap(_pendingShapes);
         _pendingShapes.clear();
-        for (Collider* c : shapes)
+        for (Collider* c : _shapesScratch)
             if (c->_registered && c->_shapeDirty) RefreshShape(c);
+        _shapesScratch.clear();
     }
     for (Rigidbody* b : _massDirty)
         if (b->_massDirty) UpdateMass(b);
@@ -343,13 +368,7 @@ void PhysicsWorld::Attach(Collider* c) {
         owner->_children.push_back(c);
         UpdateLayerBits(owner);
         CleanPairs(owner->_rb.get());
-        _world->updateSingleAabb(owner->_rb.get());
-        owner->_rb->activate(true);
-        if (!owner->_massDirty) {
-            owner->_massDirty = true;
-            _massDirty.push_back(owner);
-            _hasPending = true;
-        }
+        PartsChanged(owner);
     } else {
         BulletPtr<btCollisionObject> obj(new btCollisionObject());
         obj->setCollisionShape(c->_shape.get());
@@ -400,13 +419,7 @@ void PhysicsWorld::Detach(Collider* c) {
         }
         b->_children.pop_back();
         UpdateLayerBits(b);
-        if (b->_inWorld) _world->updateSingleAabb(b->_rb.get());
-        b->_rb->activate(true);
-        if (!b->_massDirty) {
-            b->_massDirty = true;
-            _massDirty.push_back(b);
-            _hasPending = true;
-        }
+        PartsChanged(b);
     }
     c->_childIndex = -1;
     if (b) {
@@ -442,26 +455,48 @@ void PhysicsWorld::RefreshShape(Collider* c) {
         PlaceOwnObject(c);
     } else if (Rigidbody* b = c->_body; b && c->_childIndex >= 0) {
         b->_compound->updateChildTransform(c->_childIndex, ChildPose(b, c), true);
-        _world->updateSingleAabb(b->_rb.get());
-        b->_rb->activate(true);
-        if (!b->_massDirty) {
-            b->_massDirty = true;
-            _massDirty.push_back(b);
-            _hasPending = true;
-        }
+        PartsChanged(b);
     }
+}
+
+void PhysicsWorld::PartsChanged(Rigidbody* b) {
+    UseFittingShape(b);
+    if (b->_inWorld) _world->updateSingleAabb(b->_rb.get());
+    b->_rb->activate(true);
+    if (!b->_massDirty) {
+        b->_massDirty = true;
+        _massDirty.push_back(b);
+        _hasPending = true;
+    }
+}
+
+void PhysicsWorld::UseFittingShape(Rigidbody* b) {
+    // The compound keeps every body's parts and their poses (and gives the inertia); a body
+    // of one part at its origin collides with that part's shape itself, which spares Bullet
+    // a level of dispatch on every pair.
+    btCompoundShape* compound = b->_compound.get();
+    btCollisionShape* shape = compound;
+    if (compound->getNumChildShapes() == 1 &&
+        NearlyEqual(compound->getChildTransform(0), btTransform::getIdentity()))
+        shape = compound->getChildShape(0);
+    btRigidBody* rb = b->_rb.get();
+    if (rb->getCollisionShape() == shape) return;
+    CleanPairs(rb);  // Bullet's pair algorithms are made for the shapes they met
+    rb->setCollisionShape(shape);
 }
 
 void PhysicsWorld::PlaceOwnObject(Collider* c) {
     btCollisionObject* obj = c->_object.get();
+    // A static object sleeps, and Bullet never tests a pair of sleepers: whatever it leaves
+    // and whatever it moves onto has to wake (a moving trigger entering a resting body must
+    // still be seen, a crate whose floor goes away must fall).
+    if (!c->_body) WakeAround(obj);
     const btTransform pose = ColliderPose(c);
     obj->setWorldTransform(pose);
     // Static objects teleport; kinematic followers keep last step's pose as the start of
     // their motion (Bullet derives their velocity from it).
     if (!c->_body) obj->setInterpolationWorldTransform(pose);
     _world->updateSingleAabb(obj);
-    // A static object sleeps, and Bullet never tests a pair of sleepers: whatever it moved
-    // onto has to wake (a moving trigger entering a resting body must still be seen).
     if (!c->_body) WakeAround(obj);
 }
 
@@ -500,6 +535,8 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         Log::Error("IgnoreLayerCollision: layers {} and {} must be within 0-31", a, b);
         return;
     }
+    if (LayersCollide(a, b) == !ignore) return;  // no change: the pairs stand
+    ++_matrixVersion;
     if (ignore) {
         _masks[a] &= ~(1u << b);
         _masks[b] &= ~(1u << a);
@@ -564,6 +601,13 @@ Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) {
         if (b->_children.size() == 1) return b->_children[0];
     }
     return nullptr;
+}
+
+bool PhysicsWorld::RestedThroughStep(const btCollisionObject* o) {
+    if (o->isActive()) return false;
+    if (o->getUserIndex() == kBodyTag)
+        return static_cast<const Rigidbody*>(o->getUserPointer())->_sleptBeforeStep;
+    return true;  // a static object
 }
 
 bool PhysicsWorld::ObjectsInteract(const btCollisionObject* a, const btCollisionObject* b) const {
@@ -695,6 +739,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         const btTransform local = ChildPose(b, c);
         if (!NearlyEqual(local, b->_compound->getChildTransform(c->_childIndex))) {
             b->_compound->updateChildTransform(c->_childIndex, local, true);
+            UseFittingShape(b);
             _world->updateSingleAabb(b->_rb.get());
             b->_rb->activate(true);
         }
@@ -711,14 +756,17 @@ void PhysicsWorld::Step() {
             if (b->_rb) ApplySettings(b);
     }
     for (Rigidbody* b : _bodies)
-        if (b->_rb) b->_velocityBeforeStep = ToVec(b->_rb->getLinearVelocity());
+        if (b->_rb) {
+            b->_velocityBeforeStep = ToVec(b->_rb->getLinearVelocity());
+            b->_sleptBeforeStep = !b->_rb->isActive();
+        }
     _world->stepSimulation(dt, 0, dt);
     for (Rigidbody* b : _bodies) {
         if (!b->_rb) continue;
         if (b->_isKinematic)
             b->_velocityBeforeStep = ToVec(b->_rb->getLinearVelocity());  // derived from its motion
-        else
-            WriteBack(b);
+        else if (!b->_sleptBeforeStep || b->_rb->isActive())
+            WriteBack(b);  // a body that slept through the step stayed where it was
     }
     _contacts->Collect(*this, *_dispatcher);
     _contacts->Dispatch();

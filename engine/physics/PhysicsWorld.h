@@ -59,6 +59,8 @@ public:
     void SetGravity(const Vector3& gravity);
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
     bool LayersCollide(int layer1, int layer2) const { return (_masks[layer1] >> layer2) & 1u; }
+    // Bumped on every change of the layer matrix.
+    unsigned layerMatrixVersion() const { return _matrixVersion; }
     bool queriesHitTriggers() const { return _queriesHitTriggers; }
     void SetQueriesHitTriggers(bool hit) { _queriesHitTriggers = hit; }
     bool autoSyncTransforms() const { return _autoSync; }
@@ -67,6 +69,8 @@ public:
     btDiscreteDynamicsWorld* bullet() const { return _world.get(); }
     // The collider behind a Bullet object; childIndex picks the part of a body's compound.
     static Collider* Resolve(const btCollisionObject* object, int childIndex);
+    // Asleep (or static) before and after the last step: Bullet left its pairs as they were.
+    static bool RestedThroughStep(const btCollisionObject* object);
     // Whether two colliders report contacts to each other (layers, same body, kinds).
     bool CollidersInteract(const Collider* a, const Collider* b) const;
     // Whether Bullet should test two of its objects at all.
@@ -87,6 +91,9 @@ private:
     void Attach(Collider* collider);
     void Detach(Collider* collider);
     void RefreshShape(Collider* collider);
+    // After a body's parts changed: its shape, bounds, wake state and (later) mass.
+    void PartsChanged(Rigidbody* body);
+    void UseFittingShape(Rigidbody* body);
     void ApplySettings(Rigidbody* body);
     void UpdateMass(Rigidbody* body);
     void UpdateLayerBits(Rigidbody* body);
@@ -117,12 +124,14 @@ private:
     std::vector<Rigidbody*> _pendingBodies;
     std::vector<Collider*> _pendingShapes;
     std::vector<Collider*> _reattach;
+    std::vector<Collider*> _reattachScratch, _shapesScratch;  // being worked through
     std::vector<Rigidbody*> _massDirty;
     bool _hasPending = false;
     uint64_t _nextId = 0;
 
     Vector3 _gravity{0.f, -9.81f, 0.f};
     uint32_t _masks[32];
+    unsigned _matrixVersion = 0;
     bool _queriesHitTriggers = true;
     bool _autoSync = true;
     float _dampingStep = 0.f;

@@ -1,5 +1,5 @@
 // A body moved by the physics world (or, kinematic, by the game), carrying the colliders on
-// its object and its children as one compound shape.
+// its object and its children as one compound shape (or, for one collider, as its shape).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -118,6 +118,7 @@ private:
     std::vector<Collider*> _children;  // by compound child index; null for a removed one
     std::vector<Collider*> _attached;  // every collider that belongs to this body
     Vector3 _velocityBeforeStep{0.f};
+    bool _sleptBeforeStep = false;
     unsigned _syncedVersion = 0;
     int _slot = -1;
     uint32_t _layerBits = 0;  // layers of its compound children

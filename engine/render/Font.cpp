@@ -1,12 +1,17 @@
-// Baking the distance-field atlas with stb_truetype, and laying text out with it.
+// Drawing the distance-field atlas with stb_truetype (or taking the baked one), and laying
+// text out with it.
 #include "engine/render/Font.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include <fmt/format.h>
 #include <stb_truetype.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -20,6 +25,7 @@ namespace {
 constexpr int kPadding = 4;       // atlas texels of field around each glyph
 constexpr uint8_t kOnEdge = 128;  // field value on the outline
 constexpr int kAtlasWidth = 512;
+constexpr int kBakePixels = 40;  // glyph height the loaded fonts draw their atlas at
 
 // Next code point of `s` from `i` (advanced); U+FFFD for a malformed sequence.
 uint32_t NextCodepoint(std::string_view s, size_t& i) {
@@ -56,26 +62,194 @@ bool TablesWithinFile(const std::vector<uint8_t>& ttf, int offset) {
     return true;
 }
 
-// What the atlas holds: printable ASCII, Latin-1 and a few signs the game's texts use.
-std::vector<uint32_t> Charset() {
-    std::vector<uint32_t> cps;
-    for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
-    for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
-    for (uint32_t c : {0x2022u, 0x2026u, 0x20ACu, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x2605u})
-        cps.push_back(c);
+// What the atlas holds: printable ASCII, Latin-1 and a few signs the game's texts use, in
+// ascending order.
+const std::vector<uint32_t>& Charset() {
+    static const std::vector<uint32_t> cps = [] {
+        std::vector<uint32_t> v;
+        for (uint32_t c = 32; c < 127; ++c) v.push_back(c);
+        for (uint32_t c = 160; c < 256; ++c) v.push_back(c);
+        for (uint32_t c : {0x2022u, 0x2026u, 0x20ACu, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x2605u})
+            v.push_back(c);
+        return v;
+    }();
     return cps;
 }
 
-// Fonts load by resource path ("Fonts/DejaVuSans-Bold"); baking needs no GPU, so it may run
-// on the loading thread.
+// Stands for the drawing and packing code below in the fingerprint: bump it when either
+// changes, so atlases baked before are drawn afresh (and baked again).
+constexpr int kDrawingVersion = 1;
+
+bool InitInfo(const std::vector<uint8_t>& ttf, std::string_view source, stbtt_fontinfo& info,
+              std::string& error) {
+    const unsigned char* data = ttf.data();
+    const int offset = ttf.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
+    if (offset < 0 || !TablesWithinFile(ttf, offset) || !stbtt_InitFont(&info, data, offset)) {
+        error = fmt::format("{}: not a TrueType font", source);
+        return false;
+    }
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    if (ascent - descent <= 0) {
+        error = fmt::format("{}: the font has no vertical metrics", source);
+        return false;
+    }
+    return true;
+}
+
+// The glyph index the atlas draws for a code point; 0 for one it leaves out.
+int DrawnIndex(const stbtt_fontinfo& info, uint32_t cp) {
+    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    return index == 0 && cp != ' ' ? -1 : index;
+}
+
+// Everything the atlas's pixels and layout depend on: the settings, the charset, and each
+// glyph's outline and box at the scale drawn. Not the file's bytes: a font cut down to the
+// charset (the web page's) draws the same atlas as the whole one.
+uint64_t Fingerprint(const stbtt_fontinfo& info, int bakePixels) {
+    FontAtlas::Hash h;
+    for (int v : {kDrawingVersion, bakePixels, kPadding, static_cast<int>(kOnEdge), kAtlasWidth})
+        h.Add(v);
+    const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(bakePixels));
+    uint32_t scaleBits = 0;
+    std::memcpy(&scaleBits, &scale, sizeof scaleBits);
+    h.Add(scaleBits);
+    for (uint32_t cp : Charset()) {
+        h.Add(cp);
+        const int index = DrawnIndex(info, cp);
+        h.Add(index < 0 ? -1 : 1);
+        if (index < 0) continue;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBox(&info, index, &x0, &y0, &x1, &y1);
+        for (int v : {x0, y0, x1, y1}) h.Add(v);
+        stbtt_vertex* vertices = nullptr;
+        const int count = stbtt_GetGlyphShape(&info, index, &vertices);
+        h.Add(count);
+        for (int i = 0; i < count; ++i) {
+            const stbtt_vertex& v = vertices[i];
+            for (int c : {static_cast<int>(v.type), static_cast<int>(v.x), static_cast<int>(v.y),
+                          static_cast<int>(v.cx), static_cast<int>(v.cy)})
+                h.Add(c);
+            // The second control point is set for cubic curves (CFF fonts) only.
+            if (v.type == STBTT_vcubic)
+                for (int c : {static_cast<int>(v.cx1), static_cast<int>(v.cy1)}) h.Add(c);
+        }
+        stbtt_FreeShape(&info, vertices);
+    }
+    return h.value;
+}
+
+// Draws every glyph's distance field and packs them into one field.
+FontAtlas Draw(const stbtt_fontinfo& info, int bakePixels, uint64_t fingerprint) {
+    const float bakeScale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(bakePixels));
+    struct Bitmap {
+        unsigned char* pixels = nullptr;
+        FontAtlas::Box box;
+    };
+    // One entry per glyph drawn, inked or not: the packing order below depends on them all.
+    std::vector<Bitmap> bitmaps;
+    for (uint32_t cp : Charset()) {
+        const int index = DrawnIndex(info, cp);
+        if (index < 0) continue;
+        Bitmap b;
+        b.box.codepoint = cp;
+        b.pixels = stbtt_GetGlyphSDF(&info, bakeScale, index, kPadding, kOnEdge,
+                                     static_cast<float>(kOnEdge) / kPadding, &b.box.width,
+                                     &b.box.height, &b.box.xoff, &b.box.yoff);
+        bitmaps.push_back(b);
+    }
+
+    // Shelf packing, tallest first, one texel apart.
+    std::vector<size_t> order(bitmaps.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return bitmaps[a].box.height > bitmaps[b].box.height; });
+    int penX = 1, penY = 1, shelf = 0;
+    for (size_t i : order) {
+        FontAtlas::Box& b = bitmaps[i].box;
+        if (!bitmaps[i].pixels) continue;
+        if (penX + b.width + 1 > kAtlasWidth) {
+            penX = 1;
+            penY += shelf + 1;
+            shelf = 0;
+        }
+        b.x = penX;
+        b.y = penY;
+        penX += b.width + 1;
+        shelf = std::max(shelf, b.height);
+    }
+    FontAtlas atlas;
+    atlas.fingerprint = fingerprint;
+    atlas.width = kAtlasWidth;
+    atlas.height = 1;
+    while (atlas.height < penY + shelf + 1) atlas.height *= 2;
+    atlas.field.assign(static_cast<size_t>(atlas.width) * atlas.height, 0);
+    for (Bitmap& bitmap : bitmaps) {
+        const FontAtlas::Box& b = bitmap.box;
+        if (!bitmap.pixels) continue;
+        if (b.width <= 0 || b.height <= 0) {
+            stbtt_FreeSDF(bitmap.pixels, nullptr);
+            continue;
+        }
+        // The field's rows run bottom-up; the bitmap's top row goes to the highest row.
+        for (int r = 0; r < b.height; ++r)
+            std::memcpy(&atlas.field[static_cast<size_t>(b.y + b.height - 1 - r) * atlas.width +
+                                     static_cast<size_t>(b.x)],
+                        bitmap.pixels + static_cast<size_t>(r) * b.width,
+                        static_cast<size_t>(b.width));
+        stbtt_FreeSDF(bitmap.pixels, nullptr);
+        atlas.boxes.push_back(b);
+    }
+    return atlas;
+}
+
+// A baked atlas with the right fingerprint still has to hold boxes of drawn glyphs only, in
+// the charset's order, each once.
+bool BoxesFit(const FontAtlas& atlas, const stbtt_fontinfo& info, std::string& why) {
+    uint32_t previous = 0;
+    for (size_t i = 0; i < atlas.boxes.size(); ++i) {
+        const uint32_t cp = atlas.boxes[i].codepoint;
+        if ((i > 0 && cp <= previous) ||
+            !std::binary_search(Charset().begin(), Charset().end(), cp) ||
+            DrawnIndex(info, cp) < 0) {
+            why = fmt::format("glyphs/{}: expected a glyph of the charset after U+{:04X}, got U+{:04X}",
+                              i, previous, cp);
+            return false;
+        }
+        previous = cp;
+    }
+    return true;
+}
+
+std::optional<FontAtlas> ReadBaked(const AssetFile& file, std::string& bakedName) {
+    bakedName = file.path + FontAtlas::kExtension;
+    std::string found, bytes, error;
+    FontAtlas atlas;
+    if (!Resources::Locate(file.path, {FontAtlas::kExtension}, found, error)) {
+        Log::Info("{}{}: no baked atlas beside it ({}); the atlas is drawn at start-up",
+                  file.path, file.extension, error);
+        return std::nullopt;
+    }
+    if (!Resources::ReadFile(found, bytes, error) ||
+        !FontAtlas::Parse(bytes, bakedName, atlas, error)) {
+        Log::Error("{}; the atlas of {}{} is drawn instead", error, file.path, file.extension);
+        return std::nullopt;
+    }
+    return atlas;
+}
+
+// Fonts load by resource path ("Fonts/DejaVuSans-Bold"), with the atlas baked beside the font
+// ("Fonts/DejaVuSans-Bold.atlas") when there is one. On the main thread: the loader reads that
+// second file and says when it cannot use it.
 [[maybe_unused]] const bool kLoaderRegistered = [] {
     Resources::RegisterLoader<Font>(
-        {".ttf", ".otf"},
-        [](const AssetFile& file, std::string& error) {
+        {".ttf", ".otf"}, [](const AssetFile& file, std::string& error) {
+            std::string bakedName;
+            const std::optional<FontAtlas> baked = ReadBaked(file, bakedName);
             return Font::FromTtf(std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()),
-                                 file.path + file.extension, error);
-        },
-        true);
+                                 file.path + file.extension, error, kBakePixels,
+                                 baked ? &*baked : nullptr, bakedName);
+        });
     return true;
 }();
 
@@ -84,107 +258,86 @@ std::vector<uint32_t> Charset() {
 Font::Font() : _info(std::make_unique<FontInfo>()) {}
 Font::~Font() = default;
 
+bool Font::DrawAtlas(const std::vector<uint8_t>& ttf, std::string_view source, int bakePixels,
+                     FontAtlas& out, std::string& error) {
+    stbtt_fontinfo info;
+    if (!InitInfo(ttf, source, info, error)) return false;
+    bakePixels = std::clamp(bakePixels, 8, 256);
+    out = Draw(info, bakePixels, Fingerprint(info, bakePixels));
+    return true;
+}
+
 std::shared_ptr<Font> Font::FromTtf(std::vector<uint8_t> ttf, std::string_view source,
-                                    std::string& error, int bakePixels) {
+                                    std::string& error, int bakePixels, const FontAtlas* baked,
+                                    std::string_view bakedName) {
     std::shared_ptr<Font> font(new Font());
     font->_ttf = std::move(ttf);
-    const unsigned char* data = font->_ttf.data();
-    const int offset = font->_ttf.size() >= 12 ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
-    if (offset < 0 || !TablesWithinFile(font->_ttf, offset) ||
-        !stbtt_InitFont(&font->_info->info, data, offset)) {
-        error = fmt::format("{}: not a TrueType font", source);
-        return nullptr;
-    }
-    const stbtt_fontinfo& info = font->_info->info;
+    stbtt_fontinfo& info = font->_info->info;
+    if (!InitInfo(font->_ttf, source, info, error)) return nullptr;
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-    if (ascent - descent <= 0) {
-        error = fmt::format("{}: the font has no vertical metrics", source);
-        return nullptr;
-    }
     bakePixels = std::clamp(bakePixels, 8, 256);
     font->_unitsToSize = 1.f / static_cast<float>(ascent - descent);
     font->_ascent = ascent * font->_unitsToSize;
     font->_descent = descent * font->_unitsToSize;
     font->_lineGap = lineGap * font->_unitsToSize;
     font->_distanceRange = kPadding;
-    const float bakeScale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(bakePixels));
     const float pxToSize = 1.f / static_cast<float>(bakePixels);
 
-    struct Bitmap {
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0, x = 0, y = 0;
-    };
-    std::vector<Bitmap> bitmaps;
+    const uint64_t fingerprint = Fingerprint(info, bakePixels);
+    const FontAtlas* atlas = nullptr;
+    if (baked) {
+        std::string why;
+        if (baked->fingerprint != fingerprint)
+            Log::Warning("{}: baked from other outlines or settings than {} draws; the atlas is "
+                         "drawn instead (tools/fontbake bakes it again)",
+                         bakedName, source);
+        else if (!BoxesFit(*baked, info, why))
+            Log::Error("{}: {}; the atlas of {} is drawn instead", bakedName, why, source);
+        else
+            atlas = baked;
+    }
+    FontAtlas drawn;
+    if (!atlas) {
+        drawn = Draw(info, bakePixels, fingerprint);
+        atlas = &drawn;
+    }
+
+    // The glyphs in the charset's order (sorted by code point, as Find needs), which is the
+    // boxes' order too.
+    size_t next = 0;
     for (uint32_t cp : Charset()) {
-        const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-        if (index == 0 && cp != ' ') continue;
+        const int index = DrawnIndex(info, cp);
+        if (index < 0) continue;
         Glyph g;
         g.codepoint = cp;
         g.index = index;
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
         g.advance = advance * font->_unitsToSize;
-        Bitmap b;
-        int xoff = 0, yoff = 0;
-        b.pixels =
-            stbtt_GetGlyphSDF(&info, bakeScale, index, kPadding, kOnEdge,
-                              static_cast<float>(kOnEdge) / kPadding, &b.w, &b.h, &xoff, &yoff);
-        if (b.pixels && b.w > 0 && b.h > 0) {
+        if (next < atlas->boxes.size() && atlas->boxes[next].codepoint == cp) {
+            const FontAtlas::Box& b = atlas->boxes[next++];
             g.visible = true;
             // The bitmap runs downwards from yoff (y down); the quad is y up.
-            g.offsetMin = Vector2(xoff, -(yoff + b.h)) * pxToSize;
-            g.offsetMax = Vector2(xoff + b.w, -yoff) * pxToSize;
+            g.offsetMin = Vector2(b.xoff, -(b.yoff + b.height)) * pxToSize;
+            g.offsetMax = Vector2(b.xoff + b.width, -b.yoff) * pxToSize;
+            g.uvMin = Vector2(static_cast<float>(b.x) / atlas->width,
+                              static_cast<float>(b.y) / atlas->height);
+            g.uvMax = Vector2(static_cast<float>(b.x + b.width) / atlas->width,
+                              static_cast<float>(b.y + b.height) / atlas->height);
         }
         font->_glyphs.push_back(g);
-        bitmaps.push_back(b);
     }
 
-    // Shelf packing, tallest first, one texel apart.
-    std::vector<size_t> order(bitmaps.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return bitmaps[a].h > bitmaps[b].h; });
-    int penX = 1, penY = 1, shelf = 0;
-    for (size_t i : order) {
-        Bitmap& b = bitmaps[i];
-        if (!b.pixels) continue;
-        if (penX + b.w + 1 > kAtlasWidth) {
-            penX = 1;
-            penY += shelf + 1;
-            shelf = 0;
-        }
-        b.x = penX;
-        b.y = penY;
-        penX += b.w + 1;
-        shelf = std::max(shelf, b.h);
-    }
-    int height = 1;
-    while (height < penY + shelf + 1) height *= 2;
-
-    font->_atlas = std::make_shared<Texture>(kAtlasWidth, height, Color(1.f, 1.f, 1.f, 0.f));
+    font->_atlas =
+        std::make_shared<Texture>(atlas->width, atlas->height, Color(1.f, 1.f, 1.f, 0.f));
     font->_atlas->SetName(std::string(source));
     font->_atlas->SetMipmaps(false);
     font->_atlas->SetWrapMode(TextureWrapMode::Clamp);
     uint8_t* px = font->_atlas->data();
-    for (size_t i = 0; i < bitmaps.size(); ++i) {
-        Bitmap& b = bitmaps[i];
-        if (!b.pixels) continue;
-        // Texture rows run bottom-up; the bitmap's top row goes to the highest row.
-        for (int r = 0; r < b.h; ++r) {
-            uint8_t* dst = px + (static_cast<size_t>(b.y + b.h - 1 - r) * kAtlasWidth + b.x) * 4;
-            for (int c = 0; c < b.w; ++c) dst[c * 4 + 3] = b.pixels[r * b.w + c];
-        }
-        Glyph& g = font->_glyphs[i];
-        g.uvMin = Vector2(static_cast<float>(b.x) / kAtlasWidth, static_cast<float>(b.y) / height);
-        g.uvMax = Vector2(static_cast<float>(b.x + b.w) / kAtlasWidth,
-                          static_cast<float>(b.y + b.h) / height);
-        stbtt_FreeSDF(b.pixels, nullptr);
-    }
+    for (size_t i = 0; i < atlas->field.size(); ++i) px[i * 4 + 3] = atlas->field[i];
     font->_atlas->Apply();
 
-    std::sort(font->_glyphs.begin(), font->_glyphs.end(),
-              [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
     font->_asciiLookup.assign(256, -1);
     for (size_t i = 0; i < font->_glyphs.size(); ++i)
         if (font->_glyphs[i].codepoint < 256)

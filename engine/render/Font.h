@@ -1,5 +1,6 @@
-// A font asset: a signed-distance-field atlas baked from a TrueType file, glyph metrics, and
-// the text layout that world labels and the screen UI share.
+// A font asset: a signed-distance-field atlas drawn from a TrueType file (or baked ahead of
+// time, see FontAtlas.h), glyph metrics, and the text layout that world labels and the
+// screen UI share.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 namespace Engine {
 
 class Texture;
+struct FontAtlas;
 
 class Font {
 public:
@@ -27,10 +29,17 @@ public:
         int lineCount = 0;
     };
 
-    // Bakes the atlas from the bytes of a .ttf; null with `error` naming `source` when the
-    // data is no usable font. `bakePixels` is the glyph height the atlas is drawn at.
+    // The font of a .ttf's bytes; null with `error` naming `source` when the data is no
+    // usable font. `bakePixels` is the glyph height the atlas is drawn at. A `baked` atlas
+    // (read from `bakedName`) is used when its fingerprint shows it was drawn from the same
+    // outlines and settings; otherwise a logged line names it and the atlas is drawn.
     static std::shared_ptr<Font> FromTtf(std::vector<uint8_t> ttf, std::string_view source,
-                                         std::string& error, int bakePixels = 40);
+                                         std::string& error, int bakePixels = 40,
+                                         const FontAtlas* baked = nullptr,
+                                         std::string_view bakedName = {});
+    // Draws the atlas FromTtf would draw (what tools/fontbake writes beside the font).
+    static bool DrawAtlas(const std::vector<uint8_t>& ttf, std::string_view source,
+                          int bakePixels, FontAtlas& out, std::string& error);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

@@ -2,10 +2,52 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "engine/render/GpuGarbage.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
+
+namespace {
+
+// The mip levels below the base, each the 2 x 2 average of the one above (edge texels
+// repeated where a size is odd), made on the CPU: a software GL (Mesa's llvmpipe) builds
+// mipmaps by drawing, and compiles a shader for that per texture shape, 70-90 ms each at
+// start. The average is taken as that rasteriser blends: each pair of a row, then the two
+// rows, rounding halves up at each step, so the pictures stay the same to the byte.
+void UploadMipmaps(const Texture& t) {
+    std::vector<uint8_t> above(t.pixels()), below;
+    int w = t.width(), h = t.height();
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+        below.resize(static_cast<size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const uint8_t* a = &above[(static_cast<size_t>(y0) * w + x0) * 4];
+                const uint8_t* b = &above[(static_cast<size_t>(y0) * w + x1) * 4];
+                const uint8_t* c = &above[(static_cast<size_t>(y1) * w + x0) * 4];
+                const uint8_t* d = &above[(static_cast<size_t>(y1) * w + x1) * 4];
+                uint8_t* out = &below[(static_cast<size_t>(y) * nw + x) * 4];
+                for (int k = 0; k < 4; ++k) {
+                    const int top = (a[k] + b[k] + 1) >> 1, bottom = (c[k] + d[k] + 1) >> 1;
+                    out[k] = static_cast<uint8_t>((top + bottom + 1) >> 1);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     below.data());
+        above.swap(below);
+        w = nw;
+        h = nh;
+    }
+}
+
+}  // namespace
 
 unsigned GpuTexture::Bind(const Texture& t) {
     const unsigned generation = GpuGarbage::generation();
@@ -39,7 +81,7 @@ unsigned GpuTexture::Bind(const Texture& t) {
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     }
-    if ((fresh || !dirty.empty()) && t.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+    if ((fresh || !dirty.empty()) && t.mipmaps()) UploadMipmaps(t);
     if (fresh || !dirty.empty()) const_cast<Texture&>(t).ClearDirty();
     if (g.samplerVersion != t.samplerVersion()) {
         g.samplerVersion = t.samplerVersion();
@@ -47,7 +89,7 @@ unsigned GpuTexture::Bind(const Texture& t) {
         const GLint minf = t.mipmaps()
                                ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
                                : (linear ? GL_LINEAR : GL_NEAREST);
-        if (t.mipmaps() && fresh == false && dirty.empty()) glGenerateMipmap(GL_TEXTURE_2D);
+        if (t.mipmaps() && fresh == false && dirty.empty()) UploadMipmaps(t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         const GLint wrap = t.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

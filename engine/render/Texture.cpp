@@ -81,7 +81,13 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 
 void Texture::Fill(const Color& c) {
     const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-    for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], px, 4);
+    // One pixel, then the filled part copied onto the rest in doubling blocks: a few large
+    // copies instead of a store per pixel (a paint canvas is a million pixels).
+    uint8_t* data = _pixels.data();
+    const size_t size = _pixels.size();
+    std::memcpy(data, px, 4);
+    for (size_t filled = 4; filled < size; filled *= 2)
+        std::memcpy(data + filled, data, std::min(filled, size - filled));
     Apply();
 }
 

@@ -5,7 +5,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
@@ -33,13 +32,20 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     UISystem::Add(this);
-    _fittedWidth = -1;
+    _fitDirty = true;
     FitToScreen();
     MarkOrderDirty();
+    // The canvas around this one no longer draws what lies below it.
+    if (Canvas* outer = OuterCanvas()) outer->MarkOrderDirty();
 }
 
 void Canvas::OnDisable() {
     UISystem::Remove(this);
+}
+
+Canvas* Canvas::OuterCanvas() const {
+    Transform* p = transform()->parent();
+    return p ? p->gameObject()->GetComponentInParent<Canvas>() : nullptr;
 }
 
 void Canvas::UpdateCanvases() {
@@ -48,16 +54,17 @@ void Canvas::UpdateCanvases() {
 }
 
 void Canvas::FitToScreen() {
+    // Twice a frame for every canvas: nothing to do unless the screen or the canvas moved.
+    const int w = Screen::width(), h = Screen::height();
+    if (!_fitDirty && w == _fittedWidth && h == _fittedHeight &&
+        transform()->version() == _fittedVersion)
+        return;
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    const int w = Screen::width(), h = Screen::height();
     auto* scaler = GetComponent<CanvasScaler>();
     const float scale = scaler && scaler->enabled()
                             ? scaler->ComputeScale(static_cast<float>(w), static_cast<float>(h))
                             : 1.f;
-    if (w == _fittedWidth && h == _fittedHeight && scale == _fittedScale &&
-        transform()->version() == _fittedVersion)
-        return;
     _scaleFactor = scale;
     rt->SetAnchors(Vector2{0.f}, Vector2{0.f});
     rt->SetPivot(Vector2{0.5f});
@@ -66,30 +73,42 @@ void Canvas::FitToScreen() {
     transform()->SetPositionAndRotation(Vector3{w * 0.5f, h * 0.5f, 0.f}, Math::Identity);
     _fittedWidth = w;
     _fittedHeight = h;
-    _fittedScale = scale;
     _fittedVersion = transform()->version();
+    _fitDirty = false;
 }
 
 const std::vector<Graphic*>& Canvas::orderedGraphics() {
-    const auto frame = Time::frameCount();
-    if (_orderFrame == frame) return _ordered;
-    _orderFrame = frame;
+    const unsigned hierarchy = transform()->hierarchyVersion();
+    bool stale = _orderDirty || hierarchy != _orderedHierarchy;
+    for (const Ref<Canvas>& nested : _nested) stale = stale || !nested;
+    if (!stale) return _ordered;
+    _orderDirty = false;
+    _orderedHierarchy = hierarchy;
     _ordered.clear();
+    _nested.clear();
     Collect(transform());
     return _ordered;
+}
+
+void Canvas::RemoveGraphic(const Graphic* g) {
+    if (!_orderDirty) std::erase(_ordered, g);
 }
 
 void Canvas::Collect(Transform* t) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    for (const auto& c : go->components()) {
-        if (!c->IsAlive()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
-            _ordered.push_back(g);
-    }
+    // Its graphics that are switched on.
+    const auto first = static_cast<std::ptrdiff_t>(_ordered.size());
+    go->GetComponents(_ordered);
+    _ordered.erase(std::remove_if(_ordered.begin() + first, _ordered.end(),
+                                  [](const Graphic* g) { return !g->isActiveAndEnabled(); }),
+                   _ordered.end());
     for (Transform* child : t->children()) {
         // A nested canvas draws its own graphics.
-        if (child->gameObject()->GetComponent<Canvas>()) continue;
+        if (Canvas* nested = child->gameObject()->GetComponent<Canvas>()) {
+            _nested.emplace_back(nested);
+            continue;
+        }
         Collect(child);
     }
 }

@@ -23,7 +23,9 @@ public:
     RectTransform* rectTransform() const;
 
     // The graphics of this canvas on active objects, in drawing order (later on top).
-    // Rebuilt at most once a frame.
+    // Kept until the hierarchy below the canvas changes (children added, removed or
+    // reordered), a graphic or a nested canvas is switched on or off, or a nested canvas
+    // is destroyed.
     const std::vector<Graphic*>& orderedGraphics();
 
     // Enabled canvases, in enabling order.
@@ -32,7 +34,11 @@ public:
     // itself before the UI events and after LateUpdate).
     static void UpdateCanvases();
     // Forces the next orderedGraphics() to walk the hierarchy again.
-    void MarkOrderDirty() { _orderFrame = ~0ull; }
+    void MarkOrderDirty() { _orderDirty = true; }
+    // A graphic of this canvas was switched off: the others keep their order, no walk needed.
+    void RemoveGraphic(const Graphic* g);
+    // Makes the next canvas update fit the canvas to the screen again (its scaler changed).
+    void MarkFitDirty() { _fitDirty = true; }
 
 protected:
     void Awake() override;
@@ -42,14 +48,18 @@ protected:
 private:
     void FitToScreen();
     void Collect(class Transform* t);
+    // The canvas drawing the graphics around this one, if it is nested.
+    Canvas* OuterCanvas() const;
 
     int _sortingOrder = 0;
     float _scaleFactor = 1.f;
     int _fittedWidth = -1, _fittedHeight = -1;
-    float _fittedScale = 0.f;
     unsigned _fittedVersion = ~0u;
+    bool _fitDirty = true;
     std::vector<Graphic*> _ordered;
-    unsigned long long _orderFrame = ~0ull;
+    std::vector<Ref<Canvas>> _nested;  // skipped by the last walk
+    unsigned _orderedHierarchy = 0;
+    bool _orderDirty = true;
 
     DD_FIELDS(Canvas)
 };

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
 namespace Engine {
 
 DD_ENUM(CanvasScaler::ScaleMode,
@@ -17,20 +20,28 @@ DD_COMPONENT(CanvasScaler) {
     f.Field("scaleFactor", &CanvasScaler::_scaleFactor);
 }
 
+void CanvasScaler::Changed() {
+    if (Canvas* canvas = GetComponent<Canvas>()) canvas->MarkFitDirty();
+}
+
 void CanvasScaler::SetUiScaleMode(ScaleMode m) {
     _uiScaleMode = m;
+    Changed();
 }
 
 void CanvasScaler::SetReferenceResolution(const Vector2& r) {
     if (r.x > 0.f && r.y > 0.f) _referenceResolution = r;
+    Changed();
 }
 
 void CanvasScaler::SetMatchWidthOrHeight(float m) {
     _matchWidthOrHeight = std::clamp(m, 0.f, 1.f);
+    Changed();
 }
 
 void CanvasScaler::SetScaleFactor(float s) {
     if (s > 0.f) _scaleFactor = s;
+    Changed();
 }
 
 float CanvasScaler::ComputeScale(float screenWidth, float screenHeight) const {

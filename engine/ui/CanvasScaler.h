@@ -25,7 +25,14 @@ public:
     // Canvas pixels per reference unit on a screen of that size.
     float ComputeScale(float screenWidth, float screenHeight) const;
 
+protected:
+    void OnEnable() override { Changed(); }
+    void OnDisable() override { Changed(); }
+
 private:
+    // Tells the canvas beside it to fit itself again.
+    void Changed();
+
     ScaleMode _uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 _referenceResolution{1080.f, 1920.f};
     float _matchWidthOrHeight = 0.5f;

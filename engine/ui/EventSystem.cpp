@@ -17,6 +17,7 @@
 #include "engine/ui/IPointerEnterHandler.h"
 #include "engine/ui/IPointerExitHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/InsertionSort.h"
 #include "engine/ui/UISystem.h"
 
 namespace Engine {
@@ -29,7 +30,8 @@ namespace {
 
 struct State {
     PointerEventData pointer;
-    std::vector<RaycastResult> results;  // reused every frame
+    std::vector<RaycastResult> results;    // reused every frame
+    std::vector<Ref<GameObject>> leaving;  // reused at every exit of all hovered objects
     std::vector<EventSystem*> systems;
     bool pressHeld = false;
 };
@@ -68,13 +70,15 @@ Transform* CommonRoot(GameObject* a, GameObject* b) {
 void HandleEnterExit(PointerEventData& data, GameObject* newEnter) {
     auto& hovered = data.hovered();
     if (!newEnter || !data.pointerEnter()) {
-        // Copied: an exit handler may change what is hovered.
-        auto leaving = std::move(hovered);
+        // Set aside: an exit handler may change what is hovered.
+        auto& leaving = S().leaving;
+        leaving.swap(hovered);
         hovered.clear();
         for (auto& h : leaving)
             if (h)
                 ExecuteEvents::Execute<IPointerExitHandler>(h.get(), data,
                                                             &IPointerExitHandler::OnPointerExit);
+        leaving.clear();
         data.SetPointerEnter(nullptr);
         if (!newEnter) return;
     }
@@ -211,7 +215,8 @@ void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastRes
         if (!r || !r->IsAlive() || !r->isActiveAndEnabled()) continue;
         Guard(r, "Raycast", [&] { r->Raycast(eventData, results); });
     }
-    std::stable_sort(results.begin(), results.end(), Ranks);
+    // Equal hits keep the order they came in.
+    InsertionSort(results.begin(), results.end(), Ranks);
 }
 
 void EventSystem::Process() {
@@ -256,6 +261,7 @@ void EventSystem::Reset() {
     State& s = S();
     s.pointer = PointerEventData{};
     s.results.clear();
+    s.leaving.clear();
     s.systems.clear();
     s.pressHeld = false;
 }

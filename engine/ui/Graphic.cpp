@@ -20,7 +20,9 @@ void Graphic::SetColor(const Color& c) {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return GetComponent<RectTransform>();
+    if (RectTransform* rt = _rectTransform.get()) return rt;
+    _rectTransform = GetComponent<RectTransform>();
+    return _rectTransform.get();
 }
 
 Canvas* Graphic::canvas() const {
@@ -33,12 +35,35 @@ void Graphic::OnEnable() {
 }
 
 void Graphic::OnDisable() {
-    if (Canvas* c = canvas()) c->MarkOrderDirty();
+    if (Canvas* c = canvas()) c->RemoveGraphic(this);
 }
 
 bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) const {
     RectTransform* rt = rectTransform();
-    return rt && RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera);
+    if (!rt || (!eventCamera && OutsideScreenBounds(*rt, screenPoint))) return false;
+    return RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera);
+}
+
+bool Graphic::OutsideScreenBounds(const RectTransform& rt, const Vector2& screenPoint) const {
+    // Overlay canvases: world x and y are screen pixels, and a hit lies inside the corners.
+    const unsigned rect = rt.rectVersion();  // first: it may settle the rect and move it
+    const unsigned pose = transform()->version();
+    if (pose != _boundsPoseVersion || rect != _boundsRectVersion) {
+        _boundsPoseVersion = pose;
+        _boundsRectVersion = rect;
+        const auto corners = rt.GetWorldCorners();
+        _boundsMin = _boundsMax = Vector2{corners[0]};
+        for (const Vector3& c : corners) {
+            _boundsMin = glm::min(_boundsMin, Vector2{c});
+            _boundsMax = glm::max(_boundsMax, Vector2{c});
+        }
+        // Wide enough that the rounding of the exact test never finds a hit outside.
+        const Vector2 pad = 0.5f + 1e-4f * (glm::abs(_boundsMin) + glm::abs(_boundsMax));
+        _boundsMin -= pad;
+        _boundsMax += pad;
+    }
+    return screenPoint.x < _boundsMin.x || screenPoint.y < _boundsMin.y ||
+           screenPoint.x > _boundsMax.x || screenPoint.y > _boundsMax.y;
 }
 
 const VertexHelper& Graphic::mesh() {

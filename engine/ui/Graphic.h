@@ -55,9 +55,16 @@ protected:
     bool _raycastTarget = true;
 
 private:
+    // The rect's screen-aligned bounds on an overlay canvas, worked out again only when the
+    // rect or its pose changed; a pointer outside them misses without the exact test.
+    bool OutsideScreenBounds(const RectTransform& rt, const Vector2& screenPoint) const;
+
     VertexHelper _mesh;
     bool _verticesDirty = true;
     unsigned _meshRectVersion = ~0u;
+    mutable Ref<RectTransform> _rectTransform;
+    mutable Vector2 _boundsMin{0.f}, _boundsMax{-1.f};
+    mutable unsigned _boundsPoseVersion = ~0u, _boundsRectVersion = ~0u;
 
     DD_FIELDS(Graphic)
 };

@@ -13,7 +13,9 @@ DD_COMPONENT(GraphicRaycaster) {
 }
 
 Canvas* GraphicRaycaster::canvas() const {
-    return GetComponent<Canvas>();
+    if (Canvas* c = _canvas.get()) return c;
+    _canvas = GetComponent<Canvas>();
+    return _canvas.get();
 }
 
 int GraphicRaycaster::sortOrderPriority() const {
@@ -35,7 +37,7 @@ void GraphicRaycaster::Raycast(PointerEventData& eventData,
     int index = 0;
     for (size_t i = graphics.size(); i-- > 0;) {
         Graphic* g = graphics[i];
-        if (!g->IsAlive() || !g->isActiveAndEnabled() || !g->raycastTarget()) continue;
+        if (!g->raycastTarget() || !g->isActiveAndEnabled() || !g->IsAlive()) continue;
         if (!g->Raycast(point, nullptr)) continue;
         RaycastResult r;
         r.gameObject = g->gameObject();

@@ -25,6 +25,7 @@ public:
 
 private:
     bool _topmostOnly = true;
+    mutable Ref<Canvas> _canvas;
 
     DD_FIELDS(GraphicRaycaster)
 };

@@ -20,6 +20,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InsertionSort.h"
 #include "engine/ui/Text.h"
 
 namespace Engine {
@@ -185,7 +186,7 @@ void UIRenderer::RenderCanvases(const std::vector<Canvas*>& canvases) {
     s.indices.clear();
     s.batches.clear();
     s.sorted.assign(canvases.begin(), canvases.end());
-    std::stable_sort(s.sorted.begin(), s.sorted.end(), [](const Canvas* a, const Canvas* b) {
+    InsertionSort(s.sorted.begin(), s.sorted.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder() < b->sortingOrder();
     });
     for (Canvas* c : s.sorted) {

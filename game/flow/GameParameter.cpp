@@ -30,11 +30,13 @@ void EnsureLoader() {
 }  // namespace
 
 void GameParameter::Validate() {
-    // Loading decodes every level reference: a missing template, or one without a Level at
-    // its root, is an error of this file.
+    // Reads every level template: a missing one, or one without a Level at its root, is an
+    // error of this file.
     auto parameter = Engine::Resources::Load<GameParameter>(DefaultPath);
-    if (parameter && parameter->_levels.empty())
+    if (!parameter) return;
+    if (parameter->_levels.empty())
         Engine::Log::Error("{}.json: /_levels: expected at least one level template", DefaultPath);
+    parameter->levels();
 }
 
 std::shared_ptr<GameParameter> GameParameter::FromJson(std::string_view text,
@@ -43,9 +45,11 @@ std::shared_ptr<GameParameter> GameParameter::FromJson(std::string_view text,
     nlohmann::json j;
     if (!Engine::JsonText::Parse(text, file, j, error)) return nullptr;
     auto parameter = std::make_shared<GameParameter>();
+    parameter->_file = file;
     Engine::DecodeContext context;
     context.file = file;
     context.logErrors = false;
+    context.loadAssets = false;  // the level paths only: LevelAt() reads a template when asked
     std::string pointer;
     const bool ok = Engine::DecodeFields(Engine::detail::FieldsOf<GameParameter>(), parameter.get(),
                                          j, context, pointer);
@@ -53,13 +57,39 @@ std::shared_ptr<GameParameter> GameParameter::FromJson(std::string_view text,
         for (const std::string& m : context.messages) error += (error.empty() ? "" : "; ") + m;
         return nullptr;
     }
+    // A level file that is not there is this file's error now, not a level that later fails.
+    const auto extensions = Engine::Resources::ExtensionsOf(Engine::detail::PrefabType());
     for (size_t i = 0; i < parameter->_levels.size(); ++i) {
-        if (!parameter->_levels[i]) {
-            error = file + ": /_levels/" + std::to_string(i) + ": expected a level template";
+        const std::string& path = parameter->_levels[i].path();
+        std::string found, why;
+        if (path.empty() || !Engine::Resources::Locate(path, extensions, found, why)) {
+            error = file + ": /_levels/" + std::to_string(i) + ": expected a level template" +
+                    (why.empty() ? "" : ": " + why);
             return nullptr;
         }
     }
+    parameter->_levelRead.assign(parameter->_levels.size(), false);
     return parameter;
+}
+
+const Engine::PrefabRef<Level>* GameParameter::LevelAt(size_t index) const {
+    Engine::PrefabRef<Level>& ref = _levels[index];
+    if (!_levelRead[index]) {
+        _levelRead[index] = true;
+        // Decoded as the field it is, so the checks and the error lines are the field's own.
+        Engine::DecodeContext context;
+        context.file = _file;
+        std::string pointer = "/_levels/" + std::to_string(index);
+        const nlohmann::json value = ref.path();
+        Engine::DecodeValue(Engine::TypeOfMember<Engine::PrefabRef<Level>>(), &ref, value,
+                            context, pointer);
+    }
+    return ref ? &ref : nullptr;
+}
+
+const std::vector<Engine::PrefabRef<Level>>& GameParameter::levels() const {
+    for (size_t i = 0; i < _levels.size(); ++i) LevelAt(i);
+    return _levels;
 }
 
 void GameParameter::SetInstance(std::shared_ptr<GameParameter> parameter) {
@@ -93,7 +123,7 @@ const Engine::PrefabRef<Level>* GameParameter::GetLevel(int index) {
     if (index < 0) return nullptr;
     GameParameter* p = Instance();
     if (!p || p->_levels.empty()) return nullptr;
-    return &p->_levels[static_cast<size_t>(index) % p->_levels.size()];
+    return p->LevelAt(static_cast<size_t>(index) % p->_levels.size());
 }
 
 DD_RECORD(GameParameter) {

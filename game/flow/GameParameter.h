@@ -1,6 +1,7 @@
 // The designers' parameter asset at "Parameters/GameParameter": the record a new player
 // starts with and the level templates in the order of play. Loaded once, kept for the
-// process (until the engine shuts down).
+// process (until the engine shuts down). A level's template is read when that level is first
+// asked for: playing one level does not read the other seven.
 #pragma once
 #include <memory>
 #include <string>
@@ -20,12 +21,14 @@ class GameParameter {
 public:
     // The new player's record; null (after the loader's error line) without the asset.
     static const GameData* NewGameData();
-    // The template for a level index, wrapping around the list; null for a negative index
-    // or an empty list.
+    // The template for a level index, wrapping around the list, read on first demand; null
+    // for a negative index, an empty list, or a template that cannot be read or has no Level
+    // (logged once, naming this asset's field).
     static const Engine::PrefabRef<Level>* GetLevel(int index);
 
     // Builds the asset from its file text; null, with errors naming `file` and the field,
-    // when the text is not a parameter asset.
+    // when the text is not a parameter asset or names a level file that does not exist.
+    // The level templates themselves are read later.
     static std::shared_ptr<GameParameter> FromJson(std::string_view text, const std::string& file,
                                                    std::string& error);
     // Loads the asset as the game would, for the asset check: each error is logged.
@@ -36,16 +39,23 @@ public:
     static void SetInstance(std::shared_ptr<GameParameter> parameter);
 
     const GameData& newGameData() const { return _newGameData; }
-    const std::vector<Engine::PrefabRef<Level>>& levels() const { return _levels; }
+    // Every level template, each read now if it was not yet (the asset check, tests); a
+    // level that cannot be read is empty, after its logged error.
+    const std::vector<Engine::PrefabRef<Level>>& levels() const;
 
 private:
+    const Engine::PrefabRef<Level>* LevelAt(size_t index) const;
+
     static constexpr const char* DefaultPath = "Parameters/GameParameter";
     static GameParameter* Instance();
     static std::shared_ptr<GameParameter> instance;
     static bool loadFailed;
 
+    std::string _file;
     GameData _newGameData;
-    std::vector<Engine::PrefabRef<Level>> _levels;
+    // Paths first, templates once read; _levelRead says which were tried.
+    mutable std::vector<Engine::PrefabRef<Level>> _levels;
+    mutable std::vector<bool> _levelRead;
     DD_FIELDS(GameParameter)
 };
 

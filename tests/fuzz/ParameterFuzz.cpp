@@ -1,8 +1,10 @@
-// The parameter asset: any text is an asset whose every level is a template, or an error.
+// The parameter asset: any text is an asset or an error; each of its levels, read when asked
+// for, is a template or empty after a logged error.
 #include <cstdlib>
 #include <string>
 
 #include "FuzzTarget.h"
+#include "engine/core/Log.h"
 #include "game/flow/GameParameter.h"
 #include "game/flow/Level.h"
 
@@ -13,6 +15,9 @@ DD_FUZZ_TARGET(Parameter) {
         if (error.empty()) std::abort();
         return;
     }
+    Engine::LogCapture log;
+    int empty = 0;
     for (const auto& level : parameter->levels())
-        if (!level) std::abort();
+        if (!level) ++empty;
+    if (empty > log.Count(Engine::LogLevel::Error)) std::abort();
 }

@@ -197,4 +197,22 @@ TEST_F(ContactTest, IgnoredLayersPassThroughEachOther) {
     EXPECT_LT(ghost->transform()->position().y, -1.f);
 }
 
+TEST_F(ContactTest, ATriggerOnALayerThatMeetsNothingNeverReportsButIsStillHit) {
+    // The dirty floor's way: a trigger volume that only rays look for.
+    auto* floor = Box("Floor", {20, 0, 0}, {10, 0.1f, 10}, true);
+    floor->SetLayer(8);
+    auto* floorLog = floor->AddComponent<MessageLog>();
+    for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(8, layer);
+    auto* ball = Ball("Ball", {20, 0.2f, -3});
+    ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+    ball->GetComponent<Rigidbody>()->SetVelocity({0, 0, 3});
+    auto* ballLog = ball->AddComponent<MessageLog>();
+    Steps(60);
+    EXPECT_TRUE(floorLog->events.empty());
+    EXPECT_TRUE(ballLog->events.empty());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({21, 2, 0}, {0, -1, 0}, hit, 5.f, 1 << 8));
+    EXPECT_EQ(hit.collider->gameObject(), floor);
+}
+
 }  // namespace

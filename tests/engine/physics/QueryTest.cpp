@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace Engine;
 using Testing::PhysicsTest;
@@ -199,6 +200,28 @@ TEST_F(PhysicsTest, MeshColliderFollowsItsMeshAndRefusesBadOnes) {
     EXPECT_FALSE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit));
     EXPECT_TRUE(log.Contains("Floor"));
     EXPECT_TRUE(log.Contains("triangles[5] = 7"));
+}
+
+TEST_F(PhysicsTest, MeshColliderWithoutAMeshFollowsItsObjectsRenderer) {
+    auto raised = [](float y) {
+        auto m = Floor();
+        for (auto& v : m->vertices) v.y = y;
+        return m;
+    };
+    auto* floor = GameObject::Create("Floor");
+    floor->AddComponent<MeshRenderer>()->SetMesh(raised(0.f));
+    floor->AddComponent<MeshCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 3.f, 1e-4f);
+    floor->GetComponent<MeshRenderer>()->SetMesh(raised(1.f));
+    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 2.f, 1e-4f);
+    // Its renderer replaced by another, the collider takes the new one's mesh.
+    Object::DestroyImmediate(floor->GetComponent<MeshRenderer>());
+    floor->AddComponent<MeshRenderer>()->SetMesh(raised(2.f));
+    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 1.f, 1e-4f);
 }
 
 }  // namespace

@@ -202,4 +202,18 @@ TEST_F(RigidbodyTest, SizeChangedAtRunTimeIsFelt) {
     EXPECT_NEAR(box->transform()->position().y, 1.f, 0.04f);
 }
 
+TEST_F(RigidbodyTest, ACapsuleTurnedOnItsSideAtRunTimeLiesDown) {
+    // A new kind of shape under a body of one collider, which collides with that shape itself.
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto* capsule = GameObject::Create("Capsule");
+    capsule->transform()->SetPosition({0, 1, 0});
+    auto* collider = capsule->AddComponent<CapsuleCollider>();  // radius 0.5, height 2, upright
+    capsule->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Steps(50);
+    EXPECT_NEAR(capsule->transform()->position().y, 1.f, 0.04f);
+    collider->SetDirection(0);
+    Steps(100);
+    EXPECT_NEAR(capsule->transform()->position().y, 0.5f, 0.04f);
+}
+
 }  // namespace

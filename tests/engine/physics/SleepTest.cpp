@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/ContactReporter.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace Engine;
 using Testing::MessageLog;
@@ -15,7 +18,7 @@ protected:
     // A crate resting on the ground until Bullet puts it to sleep.
     void SetUp() override {
         PhysicsTest::SetUp();
-        Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+        ground = Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
         crate = Box("Crate", {0, 0.5f, 0});
         crateBody = crate->AddComponent<Rigidbody>();
         crateLog = crate->AddComponent<MessageLog>();
@@ -23,6 +26,7 @@ protected:
         ASSERT_TRUE(crateBody->IsSleeping()) << "a resting body should sleep";
         crateLog->events.clear();
     }
+    GameObject* ground = nullptr;
     GameObject* crate = nullptr;
     Rigidbody* crateBody = nullptr;
     MessageLog* crateLog = nullptr;
@@ -67,6 +71,42 @@ TEST_F(SleepTest, ASteeredBodyRunningIntoASleeperCollidesWithIt) {
     EXPECT_EQ(runnerLog->Count("hit:Crate"), 1);
     EXPECT_EQ(crateLog->Count("hit:Runner"), 1);
     EXPECT_FALSE(crateBody->IsSleeping());
+}
+
+TEST_F(SleepTest, ARestingPairStaysInContactUntilAPushEndsIt) {
+    auto* world = PhysicsWorld::Get();
+    const size_t touching = world->contacts().touchingCount();
+    ASSERT_GE(touching, 1u);
+    Steps(50);
+    EXPECT_TRUE(crateLog->events.empty()) << "no enter or exit while both rest";
+    EXPECT_EQ(world->contacts().touchingCount(), touching);
+    // A shove along the ground wakes the crate; it slides on, still touching.
+    crateBody->AddForce({3, 0, 0}, ForceMode::VelocityChange);
+    Steps(10);
+    EXPECT_FALSE(crateBody->IsSleeping());
+    EXPECT_TRUE(crateLog->events.empty());
+    // Thrown up it leaves the ground, and lands again.
+    crateBody->AddForce({0, 6, 0}, ForceMode::VelocityChange);
+    Steps(100);
+    EXPECT_EQ(crateLog->events, (std::vector<std::string>{"left:Ground", "hit:Ground"}));
+}
+
+TEST_F(SleepTest, ASleeperWhoseGroundMovesAwayFallsAndLeavesIt) {
+    ground->transform()->SetPosition({0, -50, 0});
+    Steps(20);
+    EXPECT_EQ(crateLog->Count("left:Ground"), 1);
+    EXPECT_LT(crate->transform()->position().y, 0.f);
+}
+
+TEST_F(SleepTest, LayersPartedByTheMatrixEndTheContactOfSleepers) {
+    crate->SetLayer(3);
+    Steps(20);  // the layer change wakes it; it rests and sleeps again
+    for (int i = 0; i < 300 && !crateBody->IsSleeping(); ++i) Steps(1);
+    ASSERT_TRUE(crateBody->IsSleeping());
+    crateLog->events.clear();
+    Physics::IgnoreLayerCollision(3, 0);
+    Steps(1);
+    EXPECT_EQ(crateLog->events, (std::vector<std::string>{"left:Ground"}));
 }
 
 }  // namespace

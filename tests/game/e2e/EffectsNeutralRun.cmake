@@ -1,7 +1,8 @@
 # The juice and the comforts never change the game: a recorded play of the whole first level,
 # to the level-complete banner and the next level's start, gives the same report with the effects
 # and vibration switched off in the settings file as with everything on. Only the sounds heard
-# differ (the effects setting silences them), so that entry is left out of the comparison.
+# differ (the effects setting silences them), so that entry is left out of the comparison, as
+# are the start-up timings.
 #   cmake -DDUSTDASH=<exe> -DSCRIPT=<touch script> -DWORK=<folder> -P EffectsNeutralRun.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/off/SaveData/UserData")
@@ -19,6 +20,7 @@ foreach(run on off)
   file(READ "${WORK}/${run}.json" report_${run})
   string(JSON sounds_${run} GET "${report_${run}}" sounds)
   string(JSON report_${run} REMOVE "${report_${run}}" sounds)
+  string(JSON report_${run} REMOVE "${report_${run}}" startup)
 endforeach()
 
 # The run must reach the goal and the banner, or it would not show much.

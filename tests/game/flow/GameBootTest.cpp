@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Application.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -241,6 +243,35 @@ TEST_F(GameBootTest, ParameterAssetPicksLevelsWithWrapAround) {
     ASSERT_TRUE(none) << error;
     GameParameter::SetInstance(none);
     EXPECT_EQ(GameParameter::GetLevel(0), nullptr);
+    GameParameter::SetInstance(nullptr);
+}
+
+// Playing a level reads its own template only. One that is no level is this asset's error
+// when that level is asked for, logged once however often it is asked, and the rest play.
+TEST_F(GameBootTest, ParameterAssetReadsALevelWhenItIsFirstAskedFor) {
+    std::string error;
+    auto parameter = GameParameter::FromJson(
+        R"({"_levels": ["Levels/Level2", "Prefabs/Players/Collector", "Levels/Level3"]})",
+        "lazy.json", error);
+    ASSERT_TRUE(parameter) << error;
+    GameParameter::SetInstance(parameter);
+    EXPECT_FALSE(Engine::Resources::IsLoaded<Engine::Prefab>("Levels/Level2"));
+    const auto* first = GameParameter::GetLevel(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(*first);
+    EXPECT_EQ(first->path(), "Levels/Level2");
+    EXPECT_TRUE(Engine::Resources::IsLoaded<Engine::Prefab>("Levels/Level2"));
+    EXPECT_FALSE(Engine::Resources::IsLoaded<Engine::Prefab>("Levels/Level3"));
+
+    Engine::LogCapture log;
+    EXPECT_EQ(GameParameter::GetLevel(1), nullptr);
+    EXPECT_EQ(GameParameter::GetLevel(4), nullptr);  // the same one, around the list
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("lazy.json: /_levels/1: the template \"Prefabs/Players/Collector\" "
+                             "has no Level component on its root"));
+    EXPECT_NE(GameParameter::GetLevel(2), nullptr);
+    EXPECT_EQ(parameter->levels().size(), 3u);
+    EXPECT_FALSE(parameter->levels()[1]);
     GameParameter::SetInstance(nullptr);
 }
 

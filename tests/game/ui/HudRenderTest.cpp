@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,9 +42,11 @@ protected:
     void SetUp() override {
         OffscreenTest::SetUp();
         if (IsSkipped()) return;
-        const auto dir = std::filesystem::temp_directory_path() / "dustdash-hud-render";
-        std::filesystem::remove_all(dir);
-        Application::SetPersistentDataPath(dir.string());
+        // One folder per process: ctest runs each of these tests in a process of its own, at once.
+        _dir = std::filesystem::temp_directory_path() /
+               ("dustdash-hud-render-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(_dir);
+        Application::SetPersistentDataPath(_dir.string());
         Data::GameData::ForgetInstance();
         Util::Pattern::ServiceLocator::Reset();
         ASSERT_TRUE(GameScenes::LoadFirst());
@@ -55,7 +59,10 @@ protected:
         Util::Pattern::ServiceLocator::Reset();
         Application::SetPersistentDataPath("");
         Data::GameData::ForgetInstance();
+        std::error_code ignored;
+        if (!_dir.empty()) std::filesystem::remove_all(_dir, ignored);
     }
+    std::filesystem::path _dir;
 
     void Grab(const char* shot) {
         ASSERT_TRUE(window.ReadPixels(_rgba, _w, _h));
