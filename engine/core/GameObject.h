@@ -1,8 +1,11 @@
 // A named node of the scene: a layer, an active flag, one transform and its components.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +16,33 @@
 namespace Engine {
 
 class Runtime;
+
+// `dynamic_cast<T*>(component)`, remembered. The cast walks the class hierarchy comparing type
+// names as strings, yet its answer depends only on the component's dynamic type: each T keeps
+// the answer for the few types it meets (per thread, as loaders may build objects off the main
+// thread), so a lookup costs one comparison once a type has been seen.
+template <class T>
+T* ComponentCast(Component* component) {
+    if (!component) return nullptr;
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;  // from the component to its T, or kNotA
+    };
+    constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    constexpr size_t kEntries = 16;
+    thread_local Entry cache[kEntries];
+    const std::type_info* type = &typeid(*component);
+    Entry& e = cache[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kEntries];
+    char* base = reinterpret_cast<char*>(component);
+    if (e.type != type) {
+        T* cast = dynamic_cast<T*>(component);
+        e.type = type;
+        e.offset = cast ? reinterpret_cast<char*>(const_cast<std::remove_const_t<T>*>(cast)) - base
+                        : kNotA;
+        return cast;
+    }
+    return e.offset == kNotA ? nullptr : static_cast<T*>(static_cast<void*>(base + e.offset));
+}
 
 class GameObject final : public Object {
 public:
@@ -45,14 +75,14 @@ public:
     T* GetComponent() const {
         for (const auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

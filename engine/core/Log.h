@@ -2,6 +2,7 @@
 #pragma once
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +26,27 @@ public:
 
     template <class... A>
     static void Info(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Info, f, std::forward<A>(a)...);
     }
     template <class... A>
     static void Warning(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Warning, f, std::forward<A>(a)...);
     }
     template <class... A>
     static void Error(fmt::format_string<A...> f, A&&... a) {
-        Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+        Format(LogLevel::Error, f, std::forward<A>(a)...);
     }
 
+private:
+    // Formats on the stack: a line of the usual length costs no allocation.
+    template <class... A>
+    static void Format(LogLevel level, fmt::format_string<A...> f, A&&... a) {
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), f, std::forward<A>(a)...);
+        Write(level, std::string_view(line.data(), line.size()));
+    }
+
+public:
     // Replaces the sink; returns the previous one. An empty sink means stderr.
     static Sink SetSink(Sink sink);
     // Info lines are dropped unless verbose (headless test runs stay quiet).

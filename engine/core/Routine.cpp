@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,77 @@
 #include "engine/reactive/ErrorBoundary.h"
 
 namespace Engine {
+
+namespace detail {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Blocks in steps of 64 bytes up to 2 KB; a larger frame is rare and goes to the heap.
+constexpr std::size_t kGrain = 64, kClasses = 32, kKeptPerClass = 256;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Plain data, never destroyed: a routine may still end while statics go at exit. What the
+// lists hold when a thread ends stays with the process.
+struct FreeLists {
+    FreeBlock* head[kClasses];
+    std::size_t count[kClasses];
+};
+
+FreeLists& Lists() {
+    thread_local constinit FreeLists lists{};
+    return lists;
+}
+
+std::size_t ClassOf(std::size_t size) {
+    return (size + kGrain - 1) / kGrain - 1;
+}
+
+}  // namespace
+
+void* AllocateRoutineBlock(std::size_t size) {
+    const std::size_t c = ClassOf(size);
+    if (!kPooled || c >= kClasses) return ::operator new(size);
+    FreeLists& lists = Lists();
+    if (FreeBlock* b = lists.head[c]) {
+        lists.head[c] = b->next;
+        --lists.count[c];
+        return b;
+    }
+    return ::operator new((c + 1) * kGrain);
+}
+
+void FreeRoutineBlock(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    const std::size_t c = ClassOf(size);
+    if (!kPooled || c >= kClasses) {
+        ::operator delete(block);
+        return;
+    }
+    FreeLists& lists = Lists();
+    if (lists.count[c] >= kKeptPerClass) {
+        ::operator delete(block);
+        return;
+    }
+    lists.head[c] = new (block) FreeBlock{lists.head[c]};
+    ++lists.count[c];
+}
+
+}  // namespace detail
 
 // Called inside the coroutine's own catch: the routine ends, its script is reported and
 // disabled like any other callback that throws.
@@ -76,7 +148,7 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 std::shared_ptr<RoutineState> RoutineScheduler::Adopt(Script* host, Routine::Handle h) {
-    auto s = std::make_shared<RoutineState>();
+    auto s = std::allocate_shared<RoutineState>(detail::RoutineBlockAllocator<RoutineState>());
     s->handle = h;
     s->host = host;
     h.promise().state = s.get();

@@ -8,6 +8,7 @@
 // Write routines as member functions or free functions taking their arguments by value:
 // a lambda's captures do not live as long as its coroutine.
 #pragma once
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/Coro.h"
@@ -17,6 +18,29 @@ namespace Engine {
 class Script;
 class RoutineScheduler;
 struct RoutineState;
+
+namespace detail {
+// Routine frames and states come from free lists kept by size, so that starting a routine
+// in steady play (a popup's flight, a battery's hop) allocates nothing once one of its size
+// has run before. Under the address sanitizer they go straight to the heap, where it can
+// watch them.
+void* AllocateRoutineBlock(std::size_t size);
+void FreeRoutineBlock(void* block, std::size_t size) noexcept;
+
+template <class T>
+struct RoutineBlockAllocator {
+    using value_type = T;
+    RoutineBlockAllocator() = default;
+    template <class U>
+    RoutineBlockAllocator(const RoutineBlockAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateRoutineBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeRoutineBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const RoutineBlockAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+}  // namespace detail
 
 class Routine {
 public:
@@ -29,6 +53,10 @@ public:
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineBlock(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineBlock(frame, size);
+        }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

@@ -104,9 +104,17 @@ void Transform::SetRotation(const Quaternion& q) {
     MarkDirty();
 }
 
+// One walk of the subtree for both: a moved body writes its pose back every physics step.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetRotation(q);
-    SetPosition(p);
+    if (_parent) {
+        const Matrix4& parentWorld = _parent->localToWorldMatrix();
+        _localRotation = glm::normalize(glm::inverse(_parent->rotation()) * q);
+        _localPosition = Vector3(glm::inverse(parentWorld) * Vector4(p, 1.f));
+    } else {
+        _localRotation = glm::normalize(q);
+        _localPosition = p;
+    }
+    MarkDirty();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -66,8 +67,17 @@ Json DescribePlayer(const Player* player) {
     return j;
 }
 
+// A state entered: names are worked out when the report is built, so that entering a state
+// costs no allocation while the game runs.
+struct StateEntry {
+    const std::type_info* type;
+    decltype(Engine::Time::frameCount()) frame;
+    double time;
+};
+
 struct RunLog {
-    Json history = Json::array();
+    RunLog() { history.reserve(1024); }
+    std::vector<StateEntry> history;
     long long moneyEarned = 0;
     int cellsPaid = 0;
     bool hooked = false;
@@ -101,9 +111,8 @@ Json DescribeHud(const GameUI* ui) {
 }  // namespace
 
 void GameReport::RecordState(const Util::Pattern::IState<GameManager>& state) {
-    Log().history.push_back({{"state", ClassName(state)},
-                             {"frame", Engine::Time::frameCount()},
-                             {"time", Engine::Time::timeAsDouble()}});
+    Log().history.push_back(
+        {&typeid(state), Engine::Time::frameCount(), Engine::Time::timeAsDouble()});
 }
 
 void GameReport::RecordPayment(int money) {
@@ -142,7 +151,11 @@ Json GameReport::Build() {
 
     report["hud"] = DescribeHud(manager ? manager->UI() : nullptr);
     const RunLog& log = Log();
-    report["stateHistory"] = log.history;
+    Json history = Json::array();
+    for (const StateEntry& entry : log.history)
+        history.push_back(
+            {{"state", ClassName(*entry.type)}, {"frame", entry.frame}, {"time", entry.time}});
+    report["stateHistory"] = std::move(history);
     report["moneyEarned"] = log.moneyEarned;
     report["cellsPaid"] = log.cellsPaid;
 

@@ -1,4 +1,5 @@
 // Brush stamping: which texels a stamp paints, at the centre, the edges and the corners.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,5 +88,100 @@ TEST(Brush, TranslucentColourBlendsOverWhatIsThere) {
     brush.Stamp(image.data(), 16, 16, {0.5f, 0.5f});
     EXPECT_EQ(image[(8 * 16 + 8) * 4 + 3], 96);
 }
+
+// The stamp as it was first written, texel by texel with a square root for each: the
+// faster stamp must leave every byte and every rectangle exactly as this one does.
+PaintRect ReferenceStamp(const Brush& b, uint8_t* rgba, int width, int height, Vector2 uv) {
+    PaintRect touched;
+    if (!(b.scale() > 0.f)) return touched;
+    const float r = b.scale() * static_cast<float>(width) * 0.5f;
+    const float cx = uv.x * static_cast<float>(width), cy = uv.y * static_cast<float>(height);
+    const float inner = r * b.hardness(), inner2 = inner * inner, r2 = r * r;
+    const float fade = std::max(r - inner, 1e-6f);
+    uint8_t colour[4];
+    for (int c = 0; c < 4; ++c)
+        colour[c] = static_cast<uint8_t>(std::lround(std::clamp(b.color()[c], 0.f, 1.f) * 255.f));
+    const float opacity = std::clamp(b.color().a, 0.f, 1.f);
+    const int y0 = std::max(0, static_cast<int>(std::floor(cy - r - 0.5f)) + 1);
+    const int y1 = std::min(height - 1, static_cast<int>(std::ceil(cy + r - 0.5f)) - 1);
+    int minX = width, maxX = -1, minY = height, maxY = -1;
+    for (int y = y0; y <= y1; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const float span2 = r2 - dy * dy;
+        if (span2 <= 0.f) continue;
+        const float span = std::sqrt(span2);
+        const int x0 = std::max(0, static_cast<int>(std::floor(cx - span - 0.5f)) + 1);
+        const int x1 = std::min(width - 1, static_cast<int>(std::ceil(cx + span - 0.5f)) - 1);
+        for (int x = x0; x <= x1; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 >= r2) continue;
+            float k = opacity;
+            if (d2 > inner2) {
+                const float s = (std::sqrt(d2) - inner) / fade;
+                k *= 1.f - s * s * (3.f - 2.f * s);
+            }
+            uint8_t* p = rgba + (static_cast<size_t>(y) * width + x) * 4;
+            if (k >= 1.f) {
+                std::copy(colour, colour + 4, p);
+            } else {
+                const int k8 = static_cast<int>(k * 256.f + 0.5f);
+                for (int c = 0; c < 4; ++c)
+                    p[c] = static_cast<uint8_t>(p[c] + (((colour[c] - p[c]) * k8 + 128) >> 8));
+            }
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX >= minX) touched = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+    return touched;
+}
+
+struct StrokeCase {
+    const char* name;
+    int width, height;
+    Brush brush;
+    Vector2 from, to;  // stamped at 40 points along the line, over what the earlier left
+};
+
+class BrushStroke : public ::testing::TestWithParam<StrokeCase> {};
+
+TEST_P(BrushStroke, PaintsTheSameBytesAndRectanglesAsTheTexelByTexelStamp) {
+    const StrokeCase& c = GetParam();
+    const size_t bytes = static_cast<size_t>(c.width) * c.height * 4;
+    std::vector<uint8_t> fast(bytes, 0), reference(bytes, 0);
+    for (size_t i = 0; i < bytes; ++i) fast[i] = reference[i] = static_cast<uint8_t>(i * 37 % 7);
+    for (int i = 0; i < 40; ++i) {
+        const float t = static_cast<float>(i) / 39.f;
+        const Vector2 uv = c.from + (c.to - c.from) * t;
+        const PaintRect expected = ReferenceStamp(c.brush, reference.data(), c.width, c.height, uv);
+        const PaintRect got = c.brush.Stamp(fast.data(), c.width, c.height, uv);
+        ASSERT_EQ(got, expected) << "stamp " << i;
+        ASSERT_TRUE(fast == reference) << "stamp " << i;
+    }
+}
+
+StrokeCase Stroke(const char* name, int width, int height, Brush brush, Vector2 from, Vector2 to) {
+    return {name, width, height, brush, from, to};
+}
+
+const Engine::Color kWhite(1.f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrushStroke,
+    ::testing::Values(
+        Stroke("vacbotBrush", 512, 512, Brush(0.08f, kWhite, 0.85f), {0.1f, 0.2f}, {0.6f, 0.3f}),
+        Stroke("fullPowerBrush", 512, 512, Brush(0.16f, kWhite, 0.85f), {0.5f, 0.05f},
+               {0.52f, 0.9f}),
+        Stroke("crispAcrossTheEdges", 100, 60, Brush(0.3f), {-0.1f, -0.1f}, {1.1f, 1.1f}),
+        Stroke("softAllTheWay", 128, 128, Brush(0.4f, kWhite, 0.f), {0.2f, 0.5f}, {0.8f, 0.5f}),
+        Stroke("translucentColour", 96, 96,
+               Brush(0.25f, Engine::Color(0.2f, 0.6f, 0.9f, 0.4f), 0.5f), {0.3f, 0.3f},
+               {0.35f, 0.32f}),
+        Stroke("tinyOffGrid", 200, 150, Brush(0.013f, kWhite, 0.7f), {0.123f, 0.456f},
+               {0.877f, 0.51f}),
+        Stroke("wholeCanvasAndBeyond", 40, 40, Brush(3.f, Engine::Color(0.f, 0.f, 0.f, 1.f), 0.9f),
+               {0.f, 0.f}, {1.f, 0.5f})),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
