@@ -29,6 +29,11 @@ void Transform::RemoveWatcher(Component* component) {
     _changes = nullptr;
 }
 
+void Transform::MarkMoved() {
+    ++_localVersion;
+    MarkDirty();
+}
+
 void Transform::MarkDirty() {
     _dirty = true;
     ++_version;
@@ -38,20 +43,20 @@ void Transform::MarkDirty() {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     _localPosition = p;
-    MarkDirty();
+    MarkMoved();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
     _localRotation = glm::normalize(q);
-    MarkDirty();
+    MarkMoved();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     _localScale = s;
-    MarkDirty();
+    MarkMoved();
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     _localPosition = p;
     _localRotation = glm::normalize(q);
-    MarkDirty();
+    MarkMoved();
 }
 
 // The world pose is worked out when it is read after a change, once for every reader.
@@ -95,13 +100,13 @@ Vector3 Transform::lossyScale() const {
 void Transform::SetPosition(const Vector3& p) {
     _localPosition =
         _parent ? Vector3(glm::inverse(_parent->localToWorldMatrix()) * Vector4(p, 1.f)) : p;
-    MarkDirty();
+    MarkMoved();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     _localRotation =
         _parent ? glm::normalize(glm::inverse(_parent->rotation()) * q) : glm::normalize(q);
-    MarkDirty();
+    MarkMoved();
 }
 
 // One walk of the subtree for both: a moved body writes its pose back every physics step.
@@ -114,7 +119,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
         _localRotation = glm::normalize(q);
         _localPosition = p;
     }
-    MarkDirty();
+    MarkMoved();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -161,7 +166,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(wr);
         SetPosition(wp);
     } else {
-        MarkDirty();
+        MarkMoved();
     }
     if (gameObject()) gameObject()->OnParentChanged();
 }

@@ -79,6 +79,9 @@ public:
 
     // Bumped on every change of this transform's world pose (or an ancestor's).
     unsigned version() const { return _version; }
+    // Bumped on every change of this transform's own place under its parent (its local pose,
+    // or the parent itself), not on an ancestor's: what moved with its parent has the same.
+    unsigned localVersion() const { return _localVersion; }
     // Bumped whenever a child is added, removed or reordered anywhere below this transform
     // (the UI keeps its drawing order until then).
     unsigned hierarchyVersion() const { return _hierarchyVersion; }
@@ -100,6 +103,7 @@ private:
     friend class Runtime;
     friend class TransformChanges;
     void MarkDirty();
+    void MarkMoved();  // its own place changed (MarkDirty is for an ancestor's, too)
     void NoteChange() {
         if (_changes && !_changeQueued) {
             _changeQueued = true;
@@ -120,6 +124,7 @@ private:
     mutable Vector3 _worldScale{1.f};
     mutable bool _dirty = true;
     unsigned _version = 0;
+    unsigned _localVersion = 0;
     unsigned _hierarchyVersion = 0;
     bool _changeQueued = false;
     TransformChanges* _changes = nullptr;

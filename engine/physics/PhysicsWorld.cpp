@@ -389,6 +389,7 @@ void PhysicsWorld::Attach(Collider* c) {
         c->_childIndex = owner->_compound->getNumChildShapes();
         owner->_compound->addChildShape(ChildPose(owner, c), c->_shape.get());
         ++owner->_partsVersion;
+        c->_chainVersion = ~0u;  // placed now; the next sync compares with this place
         owner->_children.push_back(c);
         UpdateLayerBits(owner);
         CleanPairs(owner->_rb.get());
@@ -717,6 +718,15 @@ void PhysicsWorld::SyncTransforms() {
                 SyncCollider(static_cast<Collider*>(w.component));
         }
     });
+    for (Rigidbody* b : _boundsDirty) {
+        b->_boundsDirty = false;
+        if (!b->_compound) continue;
+        b->_compound->recalculateLocalAabb();
+        UseFittingShape(b);
+        _world->updateSingleAabb(b->_rb.get());
+        b->_rb->activate(true);
+    }
+    _boundsDirty.clear();
     for (Collider* c : _meshColliders)
         if (!c->_pending && c->ShapeOutdated()) _reattach.push_back(c);
     if (!_reattach.empty()) _hasPending = true;
@@ -754,6 +764,18 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         return;
     }
     if (!c->_inWorld) return;
+    if (Rigidbody* b = c->_body; b && c->_childIndex >= 0 && !c->_object) {
+        // A part that only moved with its body (the runner's carried batteries) keeps its
+        // place among the body's parts and its size: nothing to do, and no world pose to
+        // work out for it.
+        unsigned chain = 0;
+        for (const Transform* up = t; up && up != b->transform(); up = up->parent())
+            chain += up->localVersion();
+        const Vector3 bodyScale = b->transform()->lossyScale();
+        if (chain == c->_chainVersion && bodyScale == c->_bodyScale) return;
+        c->_chainVersion = chain;
+        c->_bodyScale = bodyScale;
+    }
     const Vector3 scale = t->lossyScale();
     if (scale != c->_scale) {
         c->_scale = scale;
@@ -765,11 +787,14 @@ void PhysicsWorld::SyncCollider(Collider* c) {
     } else if (Rigidbody* b = c->_body; b && c->_childIndex >= 0) {
         const btTransform local = ChildPose(b, c);
         if (!NearlyEqual(local, b->_compound->getChildTransform(c->_childIndex))) {
-            b->_compound->updateChildTransform(c->_childIndex, local, true);
+            // The body's bounds once for all its moved parts, after the sync (a ring of
+            // batteries rearranged moves every part: once per part would be a square).
+            b->_compound->updateChildTransform(c->_childIndex, local, false);
             ++b->_partsVersion;
-            UseFittingShape(b);
-            _world->updateSingleAabb(b->_rb.get());
-            b->_rb->activate(true);
+            if (!b->_boundsDirty) {
+                b->_boundsDirty = true;
+                _boundsDirty.push_back(b);
+            }
         }
     }
 }

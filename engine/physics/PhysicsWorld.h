@@ -129,6 +129,7 @@ private:
     std::vector<Collider*> _reattach;
     std::vector<Collider*> _reattachScratch, _shapesScratch;  // being worked through
     std::vector<Rigidbody*> _massDirty;
+    std::vector<Rigidbody*> _boundsDirty;  // bodies whose parts moved in this sync
     bool _hasPending = false;
     uint64_t _nextId = 0;
     uint64_t _steps = 0;  // steps begun

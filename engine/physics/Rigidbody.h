@@ -134,6 +134,7 @@ private:
     bool _inWorld = false;
     bool _compoundDirty = false;
     bool _massDirty = false;
+    bool _boundsDirty = false;  // parts moved in this sync: bounds to recompute
 };
 
 }  // namespace Engine

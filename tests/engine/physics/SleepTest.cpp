@@ -117,8 +117,9 @@ TEST_F(SleepTest, LayersPartedByTheMatrixEndTheContactOfSleepers) {
 }  // namespace
 
 // An awake body standing still in a trigger is not tested again step after step (its points
-// could only come out the same); whatever moves (the body, the trigger, one of the body's
-// parts) is seen the very step it moves.
+// could only come out the same), and parts that only move with their body keep their place
+// in it; whatever moves (the body, the trigger, one of the body's parts or what holds it) is
+// seen the very step it moves.
 class StillInTriggerTest : public PhysicsTest {
 protected:
     void SetUp() override {
@@ -128,8 +129,10 @@ protected:
         runner = GameObject::Create("Runner");
         body = runner->AddComponent<Rigidbody>();
         body->SetUseGravity(false);
+        holder = GameObject::Create("Holder");
+        holder->transform()->SetParent(runner->transform(), true);
         part = Box("Part", {1, 0, 0});
-        part->transform()->SetParent(runner->transform(), true);
+        part->transform()->SetParent(holder->transform(), true);
         Box("Other", {-1, 0, 0})->transform()->SetParent(runner->transform(), true);
         Steps(10);  // in, and standing still since
         ASSERT_FALSE(body->IsSleeping());
@@ -143,6 +146,7 @@ public:  // for the table of moves
     MessageLog* zoneLog = nullptr;
     GameObject* runner = nullptr;
     Rigidbody* body = nullptr;
+    GameObject* holder = nullptr;  // between the body and one of its parts
     GameObject* part = nullptr;
 };
 
@@ -166,6 +170,11 @@ TEST_F(StillInTriggerTest, WhatMovesIsSeenTheStepItMoves) {
         {"one part moved out of it",
          [](StillInTriggerTest& t) {
              t.part->transform()->SetLocalPosition({9, 0, 0});
+         },
+         {"exit:Part"}},
+        {"the holder of one part moved",
+         [](StillInTriggerTest& t) {
+             t.holder->transform()->SetLocalPosition({9, 0, 0});
          },
          {"exit:Part"}},
         {"one part switched off",
