@@ -221,7 +221,7 @@ void ContactReporter::Send(GameObject* target, const Event& e, bool sideA) {
         if (!go || !go->activeInHierarchy() || i >= go->components().size()) return;
         Component* c = go->components()[i].get();
         if (!c->IsAlive() || !c->isActiveAndEnabled()) continue;
-        auto* script = dynamic_cast<Script*>(c);
+        auto* script = ComponentCast<Script>(c);
         if (!script) continue;
         Collider* other = otherRef.get();
         if (!other || !selfRef) return;  // a handler destroyed one side

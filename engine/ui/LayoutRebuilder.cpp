@@ -22,7 +22,7 @@ void CalculateInputs(Transform* t, int axis) {
     for (Transform* child : t->children()) CalculateInputs(child, axis);
     for (const auto& c : go->components()) {
         if (!Alive(c.get())) continue;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c.get())) {
+        if (auto* e = ComponentCast<ILayoutElement>(c.get())) {
             if (axis == 0)
                 e->CalculateLayoutInputHorizontal();
             else
@@ -39,7 +39,7 @@ void SetLayouts(Transform* t, int axis) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& c : go->components()) {
             if (!Alive(c.get())) continue;
-            auto* ctl = dynamic_cast<ILayoutController*>(c.get());
+            auto* ctl = ComponentCast<ILayoutController>(c.get());
             if (!ctl || ctl->controlsSelf() != (pass == 0)) continue;
             if (axis == 0)
                 ctl->SetLayoutHorizontal();
@@ -52,7 +52,7 @@ void SetLayouts(Transform* t, int axis) {
 
 bool IsLayoutController(GameObject* go) {
     for (const auto& c : go->components())
-        if (Alive(c.get()) && dynamic_cast<ILayoutController*>(c.get())) return true;
+        if (Alive(c.get()) && ComponentCast<ILayoutController>(c.get())) return true;
     return false;
 }
 

@@ -20,7 +20,7 @@ float Query(const RectTransform* rect, F&& value, float fallback) {
     bool found = false;
     for (const auto& c : rect->gameObject()->components()) {
         if (!c->IsAlive() || !c->isActiveAndEnabled()) continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        auto* e = ComponentCast<ILayoutElement>(c.get());
         if (!e) continue;
         const float v = value(*e);
         if (v < 0.f) continue;
