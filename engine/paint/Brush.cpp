@@ -13,8 +13,10 @@ DD_RECORD(Brush) {
     f.Field("hardness", &Brush::_hardness);
 }
 
-PaintRect Brush::Stamp(uint8_t* rgba, int width, int height, const Vector2& uv) const {
+PaintRect Brush::Stamp(uint8_t* rgba, int width, int height, const Vector2& uv,
+                       bool* changed) const {
     PaintRect touched;
+    bool any = false;
     if (!rgba || width <= 0 || height <= 0 || !(_scale > 0.f)) return touched;
     if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) return touched;
     const float r = _scale * static_cast<float>(width) * 0.5f;
@@ -68,15 +70,20 @@ PaintRect Brush::Stamp(uint8_t* rgba, int width, int height, const Vector2& uv) 
             }
             if (k >= 1.f) {
                 std::memcpy(p, &solid, 4);
+                any = true;
             } else {
                 // Fixed-point blend: k in 1/256ths, rounded.
                 const int k8 = static_cast<int>(k * 256.f + 0.5f);
                 for (int c = 0; c < 4; ++c)
                     p[c] = static_cast<uint8_t>(p[c] + (((colour[c] - p[c]) * k8 + 128) >> 8));
+                uint32_t after;
+                std::memcpy(&after, p, 4);
+                any = any || after != current;
             }
         }
     }
     if (maxX >= minX) touched = {minX, minY, maxX - minX + 1, maxY - minY + 1};
+    if (changed) *changed = any;
     return touched;
 }
 

@@ -25,8 +25,14 @@ public:
 
     // Blends the brush colour into an RGBA8 image (rows from v = 0 up) centred at texture
     // coordinate `uv`. A texel is painted when its centre lies strictly inside the disc.
-    // Returns the bounding rectangle of the texels painted.
-    PaintRect Stamp(uint8_t* rgba, int width, int height, const Vector2& uv) const;
+    // Returns the bounding rectangle of the texels painted; `changed`, when given, tells
+    // whether any texel came out different.
+    PaintRect Stamp(uint8_t* rgba, int width, int height, const Vector2& uv,
+                    bool* changed = nullptr) const;
+
+    bool operator==(const Brush& o) const {
+        return _scale == o._scale && _color == o._color && _hardness == o._hardness;
+    }
 
 private:
     float _scale = 0.1f;

@@ -25,6 +25,7 @@ void PaintCanvas::SetResolution(int width, int height) {
 
 void PaintCanvas::Init() {
     const int w = std::clamp(_width, 1, 4096), h = std::clamp(_height, 1, 4096);
+    _spent = false;
     if (w != _width || h != _height)
         Log::Warning("PaintCanvas on '{}': mask size {}x{} clamped to {}x{}", gameObject()->name(),
                      _width, _height, w, h);
@@ -63,9 +64,19 @@ bool PaintCanvas::Paint(const Brush& brush, const RaycastHit& hit) {
 
 PaintRect PaintCanvas::PaintAt(const Brush& brush, const Vector2& uv) {
     if (!_mask) Init();
-    const PaintRect r = brush.Stamp(_mask->data(), _mask->width(), _mask->height(), uv);
+    // A stamp that changed nothing changes nothing when it comes again at the same place:
+    // the vacbot standing still stamps the same spot every step.
+    if (_spent && _spentUv == uv && _spentBrush == brush) return _spentRect;
+    bool changed = false;
+    const PaintRect r = brush.Stamp(_mask->data(), _mask->width(), _mask->height(), uv, &changed);
+    _spent = !changed;
+    if (_spent) {
+        _spentUv = uv;
+        _spentBrush = brush;
+        _spentRect = r;
+    }
     // The texture keeps the union of what changed this frame; the renderer sends only that.
-    if (!r.empty()) _mask->MarkDirtyRegion(r.x, r.y, r.width, r.height);
+    if (changed) _mask->MarkDirtyRegion(r.x, r.y, r.width, r.height);
     return r;
 }
 

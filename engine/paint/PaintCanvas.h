@@ -47,6 +47,11 @@ private:
     int _height = 512;
     std::shared_ptr<Texture> _mask;
     bool _warnedNoUv = false;
+    // The last stamp, when it changed nothing (the mask is written only by PaintAt).
+    bool _spent = false;
+    Vector2 _spentUv{0.f};
+    Brush _spentBrush;
+    PaintRect _spentRect;
     DD_FIELDS(PaintCanvas)
 };
 

@@ -2,6 +2,9 @@
 // changed rectangle that is all the GPU has to receive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/paint/PaintCanvas.h"
@@ -113,3 +116,25 @@ TEST_F(PaintCanvasTest, PaintsWhereARayHitsTheFloorsMeshCollider) {
 }
 
 }  // namespace
+
+// A soft brush held still keeps blending its rim towards the colour for a while, then stops
+// changing anything: the canvas then skips the stamp, and the mask is the same as stamping
+// every time.
+TEST_F(PaintCanvasTest, ABrushHeldStillPaintsWhatStampingEveryTimePaints) {
+    const int w = canvas->mask()->width(), h = canvas->mask()->height();
+    const uint8_t* px = canvas->mask()->data();
+    std::vector<uint8_t> expected(px, px + 4 * w * h);
+    const Brush soft(0.2f, Color(1.f, 1.f, 1.f, 0.6f), 0.3f), hard(0.1f);
+    const Vector2 at{0.4f, 0.55f};
+    for (int i = 0; i < 60; ++i) {
+        soft.Stamp(expected.data(), w, h, at);
+        canvas->PaintAt(soft, at);
+    }
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), px)) << "held still";
+    // Another stamp over it, then the soft one at the same place again: it paints again.
+    hard.Stamp(expected.data(), w, h, {0.45f, 0.55f});
+    canvas->PaintAt(hard, {0.45f, 0.55f});
+    soft.Stamp(expected.data(), w, h, at);
+    canvas->PaintAt(soft, at);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), px)) << "after another stamp";
+}
