@@ -68,8 +68,8 @@ private:
     uint64_t _id = 0;                      // identity of this registration
     unsigned _syncedVersion = 0;
     uint64_t _placedBeforeStep = 0;
-    unsigned _chainVersion = ~0u;  // part of a body: its place under the body when last synced
-    Vector3 _bodyScale{0.f};       // own object: the step before which it was last placed
+    uint64_t _chainVersion = 0;  // part of a body: its place under the body when last synced
+    Vector3 _bodyScale{0.f};     // own object: the step before which it was last placed
     int _layer = 0;
     Vector3 _scale{1.f};
     bool _registered = false;

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <bit>
 #include <cmath>
 
@@ -389,7 +390,7 @@ void PhysicsWorld::Attach(Collider* c) {
         c->_childIndex = owner->_compound->getNumChildShapes();
         owner->_compound->addChildShape(ChildPose(owner, c), c->_shape.get());
         ++owner->_partsVersion;
-        c->_chainVersion = ~0u;  // placed now; the next sync compares with this place
+        c->_chainVersion = 0;  // placed now; the next sync compares with this place
         owner->_children.push_back(c);
         UpdateLayerBits(owner);
         CleanPairs(owner->_rb.get());
@@ -768,9 +769,13 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         // A part that only moved with its body (the runner's carried batteries) keeps its
         // place among the body's parts and its size: nothing to do, and no world pose to
         // work out for it.
-        unsigned chain = 0;
-        for (const Transform* up = t; up && up != b->transform(); up = up->parent())
-            chain += up->localVersion();
+        // Which transforms lie between it and the body, and how often each changed its place:
+        // a part moved over to another holder below the same body gets another mark.
+        uint64_t chain = 1469598103934665603ull;
+        for (const Transform* up = t; up && up != b->transform(); up = up->parent()) {
+            chain = (chain ^ reinterpret_cast<std::uintptr_t>(up)) * 1099511628211ull;
+            chain = (chain ^ up->localVersion()) * 1099511628211ull;
+        }
         const Vector3 bodyScale = b->transform()->lossyScale();
         if (chain == c->_chainVersion && bodyScale == c->_bodyScale) return;
         c->_chainVersion = chain;
