@@ -2,16 +2,17 @@
 // played by the autoplay bot through the real input path and timed frame by frame.
 //
 // For every level it prints the time of the load (from the scene's request to the level's
-// first state), the play's speed against real time, the time of a frame in the runner and the
-// vacbot phases (median, p99, worst) with the bot's own thinking taken out, and heap
-// allocations per frame of play (counted by a counting allocator); at the end the peak
-// resident memory of the run. A frame that loads the scene again (a lost level) is left out.
+// first state), the play's speed against real time (without and with the load), the time of
+// a frame in the runner and the vacbot phases (median, p99, worst) with the bot's own
+// thinking taken out, and heap allocations per frame of play (counted by a counting
+// allocator); at the end the peak resident memory of the run. A frame that loads the scene
+// again (a lost level) is left out.
 //
 //   bench_game [--sites] [--profile=PHASE] [level ...]   levels: 0-based, default all eight
 //   --sites: list the call stacks that allocated during play
 //   --profile=PHASE: under callgrind, count only the frames of one phase (runner, transfer,
-//     vacbot, goal...): valgrind --tool=callgrind --collect-atstart=no bench_game
-//     --profile=vacbot 1
+//     vacbot, goal...), the bot's thinking included: valgrind --tool=callgrind
+//     --collect-atstart=no bench_game --profile=vacbot 1
 #include <sys/resource.h>
 #include <unistd.h>
 
