@@ -41,7 +41,7 @@ bool StartOnce(const std::string& game, bool rendered, const fs::path& work, Sam
     const fs::path data = work / "data";
     fs::remove_all(data);
     fs::remove(report);
-    std::vector<std::string> args = {game,     "--frames",      "1", "--data-dir", data.string(),
+    std::vector<std::string> args = {game,       "--frames",     "1", "--data-dir", data.string(),
                                      "--report", report.string()};
     if (!rendered) args.push_back("--headless");
     std::vector<char*> argv;
@@ -65,7 +65,8 @@ bool StartOnce(const std::string& game, bool rendered, const fs::path& work, Sam
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        std::fprintf(stderr, "bench_startup: can't start %s: %s\n", argv[0], std::strerror(spawned));
+        std::fprintf(stderr, "bench_startup: can't start %s: %s\n", argv[0],
+                     std::strerror(spawned));
         return false;
     }
     int status = 0;
@@ -116,9 +117,10 @@ int main(int argc, char** argv) {
     const fs::path work =
         fs::temp_directory_path() / ("dustdash-bench-startup-" + std::to_string(::getpid()));
     fs::create_directories(work);
-    std::printf("bench_startup: dustdash --frames 1, %d runs each; ms from starting the process, "
-                "median (best)\n",
-                runs);
+    std::printf(
+        "bench_startup: dustdash --frames 1, %d runs each; ms from starting the process, "
+        "median (best)\n",
+        runs);
     std::printf("%-18s %14s %14s %14s %16s %14s %18s\n", "", "main()", "window", "scene",
                 "first frame", "exited", "peak resident MB");
     int status = 0;
@@ -140,7 +142,8 @@ int main(int argc, char** argv) {
         if (first.empty()) continue;
         auto cell = [](const std::vector<double>& v) {
             char buf[48];
-            std::snprintf(buf, sizeof buf, "%.1f (%.1f)", Median(v), *std::min_element(v.begin(), v.end()));
+            std::snprintf(buf, sizeof buf, "%.1f (%.1f)", Median(v),
+                          *std::min_element(v.begin(), v.end()));
             return std::string(buf);
         };
         std::printf("%-18s %14s %14s %14s %16s %14s %18s\n",

@@ -33,10 +33,9 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
         if (stillResting(p)) {
             _resting[kept++] = p;
         } else {  // woken: back among the awake pairs, in key order
-            auto at = std::lower_bound(_touching.begin(), _touching.end(), p,
-                                       [](const Pair& x, const Pair& k) {
-                                           return KeyLess(x.ka, x.kb, k.ka, k.kb);
-                                       });
+            auto at = std::lower_bound(
+                _touching.begin(), _touching.end(), p,
+                [](const Pair& x, const Pair& k) { return KeyLess(x.ka, x.kb, k.ka, k.kb); });
             _touching.insert(at, p);
         }
     }

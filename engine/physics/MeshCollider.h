@@ -45,7 +45,7 @@ private:
 
     AssetRef<Mesh> _mesh;
     mutable Ref<MeshRenderer> _renderer;  // the object's, once found
-    std::shared_ptr<Mesh> _builtFrom;  // held, so that a new mesh never reuses its address
+    std::shared_ptr<Mesh> _builtFrom;     // held, so that a new mesh never reuses its address
     unsigned _builtVersion = 0;
     std::vector<float> _vertices;  // x, y, z per vertex: Bullet reads these in place
     std::vector<int> _indices;

@@ -212,8 +212,9 @@ bool BoxesFit(const FontAtlas& atlas, const stbtt_fontinfo& info, std::string& w
         if ((i > 0 && cp <= previous) ||
             !std::binary_search(Charset().begin(), Charset().end(), cp) ||
             DrawnIndex(info, cp) < 0) {
-            why = fmt::format("glyphs/{}: expected a glyph of the charset after U+{:04X}, got U+{:04X}",
-                              i, previous, cp);
+            why = fmt::format(
+                "glyphs/{}: expected a glyph of the charset after U+{:04X}, got U+{:04X}", i,
+                previous, cp);
             return false;
         }
         previous = cp;
@@ -226,8 +227,8 @@ std::optional<FontAtlas> ReadBaked(const AssetFile& file, std::string& bakedName
     std::string found, bytes, error;
     FontAtlas atlas;
     if (!Resources::Locate(file.path, {FontAtlas::kExtension}, found, error)) {
-        Log::Info("{}{}: no baked atlas beside it ({}); the atlas is drawn at start-up",
-                  file.path, file.extension, error);
+        Log::Info("{}{}: no baked atlas beside it ({}); the atlas is drawn at start-up", file.path,
+                  file.extension, error);
         return std::nullopt;
     }
     if (!Resources::ReadFile(found, bytes, error) ||
@@ -289,9 +290,10 @@ std::shared_ptr<Font> Font::FromTtf(std::vector<uint8_t> ttf, std::string_view s
     if (baked) {
         std::string why;
         if (baked->fingerprint != fingerprint)
-            Log::Warning("{}: baked from other outlines or settings than {} draws; the atlas is "
-                         "drawn instead (tools/fontbake bakes it again)",
-                         bakedName, source);
+            Log::Warning(
+                "{}: baked from other outlines or settings than {} draws; the atlas is "
+                "drawn instead (tools/fontbake bakes it again)",
+                bakedName, source);
         else if (!BoxesFit(*baked, info, why))
             Log::Error("{}: {}; the atlas of {} is drawn instead", bakedName, why, source);
         else

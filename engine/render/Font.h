@@ -38,8 +38,8 @@ public:
                                          const FontAtlas* baked = nullptr,
                                          std::string_view bakedName = {});
     // Draws the atlas FromTtf would draw (what tools/fontbake writes beside the font).
-    static bool DrawAtlas(const std::vector<uint8_t>& ttf, std::string_view source,
-                          int bakePixels, FontAtlas& out, std::string& error);
+    static bool DrawAtlas(const std::vector<uint8_t>& ttf, std::string_view source, int bakePixels,
+                          FontAtlas& out, std::string& error);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

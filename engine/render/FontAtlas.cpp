@@ -63,8 +63,9 @@ bool FontAtlas::Parse(std::string_view bytes, std::string_view file, FontAtlas& 
         return false;
     };
     if (bytes.size() < kHeaderSize + kChecksumSize || std::memcmp(bytes.data(), kMagic, 4) != 0)
-        return fail("header", "expected a baked font atlas (\"DDFA\"), the file is too short or "
-                              "another kind");
+        return fail("header",
+                    "expected a baked font atlas (\"DDFA\"), the file is too short or "
+                    "another kind");
     Reader r{bytes, 4};
     const uint64_t version = r.Unsigned(4);
     if (version != kVersion)

@@ -42,7 +42,8 @@ struct FontAtlas {
         }
         void Add(int64_t v) {
             uint8_t b[8];
-            for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
+            for (int i = 0; i < 8; ++i)
+                b[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
             Add(b, 8);
         }
     };

@@ -81,8 +81,8 @@ const Engine::PrefabRef<Level>* GameParameter::LevelAt(size_t index) const {
         context.file = _file;
         std::string pointer = "/_levels/" + std::to_string(index);
         const nlohmann::json value = ref.path();
-        Engine::DecodeValue(Engine::TypeOfMember<Engine::PrefabRef<Level>>(), &ref, value,
-                            context, pointer);
+        Engine::DecodeValue(Engine::TypeOfMember<Engine::PrefabRef<Level>>(), &ref, value, context,
+                            pointer);
     }
     return ref ? &ref : nullptr;
 }

@@ -31,7 +31,8 @@ bool ReadAll(const std::string& path, std::string& bytes) {
 std::string BesideFont(const std::string& ttf) {
     const size_t dot = ttf.rfind('.');
     const size_t slash = ttf.rfind('/');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? ttf.substr(0, dot) : ttf) + Engine::FontAtlas::kExtension;
 }
 

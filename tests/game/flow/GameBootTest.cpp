@@ -267,8 +267,9 @@ TEST_F(GameBootTest, ParameterAssetReadsALevelWhenItIsFirstAskedFor) {
     EXPECT_EQ(GameParameter::GetLevel(1), nullptr);
     EXPECT_EQ(GameParameter::GetLevel(4), nullptr);  // the same one, around the list
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
-    EXPECT_TRUE(log.Contains("lazy.json: /_levels/1: the template \"Prefabs/Players/Collector\" "
-                             "has no Level component on its root"));
+    EXPECT_TRUE(
+        log.Contains("lazy.json: /_levels/1: the template \"Prefabs/Players/Collector\" "
+                     "has no Level component on its root"));
     EXPECT_NE(GameParameter::GetLevel(2), nullptr);
     EXPECT_EQ(parameter->levels().size(), 3u);
     EXPECT_FALSE(parameter->levels()[1]);
