@@ -25,7 +25,6 @@ namespace {
 constexpr int kPadding = 4;       // atlas texels of field around each glyph
 constexpr uint8_t kOnEdge = 128;  // field value on the outline
 constexpr int kAtlasWidth = 512;
-constexpr int kBakePixels = 40;  // glyph height the loaded fonts draw their atlas at
 
 // Next code point of `s` from `i` (advanced); U+FFFD for a malformed sequence.
 uint32_t NextCodepoint(std::string_view s, size_t& i) {
@@ -248,7 +247,7 @@ std::optional<FontAtlas> ReadBaked(const AssetFile& file, std::string& bakedName
             std::string bakedName;
             const std::optional<FontAtlas> baked = ReadBaked(file, bakedName);
             return Font::FromTtf(std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()),
-                                 file.path + file.extension, error, kBakePixels,
+                                 file.path + file.extension, error, Font::kLoadPixels,
                                  baked ? &*baked : nullptr, bakedName);
         });
     return true;

@@ -29,12 +29,15 @@ public:
         int lineCount = 0;
     };
 
+    // The glyph height the game's fonts draw (and bake) their atlas at.
+    static constexpr int kLoadPixels = 40;
+
     // The font of a .ttf's bytes; null with `error` naming `source` when the data is no
     // usable font. `bakePixels` is the glyph height the atlas is drawn at. A `baked` atlas
     // (read from `bakedName`) is used when its fingerprint shows it was drawn from the same
     // outlines and settings; otherwise a logged line names it and the atlas is drawn.
     static std::shared_ptr<Font> FromTtf(std::vector<uint8_t> ttf, std::string_view source,
-                                         std::string& error, int bakePixels = 40,
+                                         std::string& error, int bakePixels = kLoadPixels,
                                          const FontAtlas* baked = nullptr,
                                          std::string_view bakedName = {});
     // Draws the atlas FromTtf would draw (what tools/fontbake writes beside the font).

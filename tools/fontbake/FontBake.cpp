@@ -8,25 +8,16 @@
 // (a stale atlas is not used: the game logs it and draws the atlas itself). `--check` only
 // says whether the baked file beside the font is up to date (exit 1 when not).
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileSystem.h"
 #include "engine/render/Font.h"
 #include "engine/render/FontAtlas.h"
 
 namespace {
 
-constexpr int kBakePixels = 40;  // what the game's font loader draws at
-
-bool ReadAll(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
+constexpr size_t kMaxFontBytes = 64u << 20;
 
 std::string BesideFont(const std::string& ttf) {
     const size_t dot = ttf.rfind('.');
@@ -48,29 +39,28 @@ int main(int argc, char** argv) {
     }
     const std::string ttfPath = args[0];
     const std::string outPath = args.size() > 1 ? args[1] : BesideFont(ttfPath);
-    std::string ttfBytes;
-    if (!ReadAll(ttfPath, ttfBytes)) {
-        std::fprintf(stderr, "dustdash_fontbake: can't read %s\n", ttfPath.c_str());
+    std::string ttfBytes, error;
+    if (!Engine::FileSystem::ReadFile(ttfPath, kMaxFontBytes, ttfBytes, error)) {
+        std::fprintf(stderr, "dustdash_fontbake: %s\n", error.c_str());
         return 1;
     }
     Engine::FontAtlas atlas;
-    std::string error;
     if (!Engine::Font::DrawAtlas(std::vector<uint8_t>(ttfBytes.begin(), ttfBytes.end()), ttfPath,
-                                 kBakePixels, atlas, error)) {
+                                 Engine::Font::kLoadPixels, atlas, error)) {
         std::fprintf(stderr, "dustdash_fontbake: %s\n", error.c_str());
         return 1;
     }
     const std::string bytes = atlas.Serialize();
     if (check) {
-        std::string existing;
-        const bool same = ReadAll(outPath, existing) && existing == bytes;
+        std::string existing, ignored;
+        const bool same =
+            Engine::FileSystem::ReadFile(outPath, 2 * bytes.size() + 1, existing, ignored) &&
+            existing == bytes;
         std::printf("%s: %s\n", outPath.c_str(), same ? "up to date" : "stale or missing");
         return same ? 0 : 1;
     }
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-        std::fprintf(stderr, "dustdash_fontbake: can't write %s\n", outPath.c_str());
+    if (!Engine::FileSystem::WriteFileAtomically(outPath, bytes, error)) {
+        std::fprintf(stderr, "dustdash_fontbake: %s\n", error.c_str());
         return 1;
     }
     std::printf("%s: %dx%d field, %zu glyphs, %zu bytes\n", outPath.c_str(), atlas.width,

@@ -162,8 +162,8 @@ TEST_F(FontTest, CommittedAtlasIsTheOneTheFontDraws) {
     ASSERT_TRUE(FontAtlas::Parse(bytes, "Fonts/DejaVuSans-Bold.atlas", baked, error)) << error;
     EXPECT_EQ(baked.Serialize(), bytes);
     LogCapture log;
-    auto font = Font::FromTtf(s_bytes, "Fonts/DejaVuSans-Bold.ttf", error, 40, &baked,
-                              "Fonts/DejaVuSans-Bold.atlas");
+    auto font = Font::FromTtf(s_bytes, "Fonts/DejaVuSans-Bold.ttf", error, Font::kLoadPixels,
+                              &baked, "Fonts/DejaVuSans-Bold.atlas");
     ASSERT_TRUE(font) << error;
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
     ExpectSameFont(*font, *s_font);
