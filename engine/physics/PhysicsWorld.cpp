@@ -389,7 +389,6 @@ void PhysicsWorld::Attach(Collider* c) {
     if (owner && !c->_isTrigger && c->_kind == Collider::ShapeKind::Primitive) {
         c->_childIndex = owner->_compound->getNumChildShapes();
         owner->_compound->addChildShape(ChildPose(owner, c), c->_shape.get());
-        ++owner->_partsVersion;
         c->_chainVersion = 0;  // placed now; the next sync compares with this place
         owner->_children.push_back(c);
         UpdateLayerBits(owner);
@@ -439,7 +438,6 @@ void PhysicsWorld::Detach(Collider* c) {
         const int last = static_cast<int>(b->_children.size()) - 1;
         CleanPairs(b->_rb.get());
         b->_compound->removeChildShapeByIndex(index);
-        ++b->_partsVersion;
         if (index != last) {
             b->_children[static_cast<size_t>(index)] = b->_children[static_cast<size_t>(last)];
             b->_children[static_cast<size_t>(index)]->_childIndex = index;
@@ -482,12 +480,12 @@ void PhysicsWorld::RefreshShape(Collider* c) {
         PlaceOwnObject(c);
     } else if (Rigidbody* b = c->_body; b && c->_childIndex >= 0) {
         b->_compound->updateChildTransform(c->_childIndex, ChildPose(b, c), true);
-        ++b->_partsVersion;
         PartsChanged(b);
     }
 }
 
 void PhysicsWorld::PartsChanged(Rigidbody* b) {
+    ++b->_partsVersion;
     UseFittingShape(b);
     if (b->_inWorld) _world->updateSingleAabb(b->_rb.get());
     b->_rb->activate(true);
@@ -838,14 +836,13 @@ void PhysicsWorld::NoteStill(Rigidbody* b) {
     const btTransform& pose = b->_rb->getWorldTransform();
     const Vector3 position = ToVec(pose.getOrigin());
     const Quaternion rotation = ToQuat(pose.getRotation());
-    const unsigned revision = b->_partsVersion;
+    const unsigned parts = b->_partsVersion;
     if (position == b->_lastStepPosition && rotation == b->_lastStepRotation &&
-        revision == b->_lastStepRevision && b->_rb->getCollisionShape() == b->_lastStepShape)
+        parts == b->_lastStepParts)
         b->_stillAtStep = _steps;
     b->_lastStepPosition = position;
     b->_lastStepRotation = rotation;
-    b->_lastStepRevision = revision;
-    b->_lastStepShape = b->_rb->getCollisionShape();
+    b->_lastStepParts = parts;
 }
 
 bool PhysicsWorld::StillSinceLastStep(const btCollisionObject* o) const {

@@ -123,8 +123,7 @@ private:
     Vector3 _lastStepPosition{0.f};
     Quaternion _lastStepRotation{1.f, 0.f, 0.f, 0.f};
     unsigned _partsVersion = 0;  // bumped when a part is added, removed, moved or resized
-    unsigned _lastStepRevision = ~0u;
-    const void* _lastStepShape = nullptr;
+    unsigned _lastStepParts = ~0u;
     uint64_t _stillAtStep = 0;
     unsigned _syncedVersion = 0;
     int _slot = -1;
