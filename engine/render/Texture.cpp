@@ -20,10 +20,11 @@ uint8_t ToByte(float v) {
 }
 }  // namespace
 
-Texture::Texture(int width, int height, const Color& fill)
+Texture::Texture(int width, int height, const Color& fill, TextureFormat format)
     : _width(std::max(width, 1)),
       _height(std::max(height, 1)),
-      _pixels(static_cast<size_t>(_width) * _height * 4) {
+      _format(format),
+      _pixels(static_cast<size_t>(_width) * _height * bytesPerPixel()) {
     Fill(fill);
 }
 
@@ -31,6 +32,7 @@ Texture::Texture(const Texture& o)
     : _name(o._name),
       _width(o._width),
       _height(o._height),
+      _format(o._format),
       _pixels(o._pixels),
       _filter(o._filter),
       _wrap(o._wrap),
@@ -45,7 +47,9 @@ Texture::~Texture() {
 Color Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
-    const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    const size_t at = static_cast<size_t>(y) * _width + x;
+    if (_format == TextureFormat::Alpha8) return Color(0.f, 0.f, 0.f, _pixels[at] / 255.f);
+    const uint8_t* p = &_pixels[at * 4];
     return Color(p[0], p[1], p[2], p[3]) / 255.f;
 }
 
@@ -71,7 +75,13 @@ Color Texture::GetPixelBilinear(float u, float v) const {
 
 void Texture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    const size_t at = static_cast<size_t>(y) * _width + x;
+    if (_format == TextureFormat::Alpha8) {
+        _pixels[at] = ToByte(c.a);
+        MarkDirtyRegion(x, y, 1, 1);
+        return;
+    }
+    uint8_t* p = &_pixels[at * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);
@@ -81,10 +91,15 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 
 void Texture::Fill(const Color& c) {
     const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-    // One pixel, then the filled part copied onto the rest in doubling blocks: a few large
-    // copies instead of a store per pixel (a paint canvas is a million pixels).
     uint8_t* data = _pixels.data();
     const size_t size = _pixels.size();
+    if (_format == TextureFormat::Alpha8) {
+        std::memset(data, px[3], size);
+        Apply();
+        return;
+    }
+    // One pixel, then the filled part copied onto the rest in doubling blocks: a few large
+    // copies instead of a store per pixel (a paint canvas is a million pixels).
     std::memcpy(data, px, 4);
     for (size_t filled = 4; filled < size; filled *= 2)
         std::memcpy(data + filled, data, std::min(filled, size - filled));

@@ -1,4 +1,5 @@
-// An RGBA8 image kept on the CPU (painting reads and writes it) and mirrored on the GPU.
+// An image kept on the CPU (painting reads and writes it) and mirrored on the GPU: RGBA8, or
+// one alpha byte per pixel (a paint mask; it samples as black with that alpha).
 // Row 0 is the bottom row, so texture coordinate (0, 0) is the bottom-left pixel.
 #pragma once
 #include <cstdint>
@@ -12,6 +13,7 @@
 namespace Engine {
 
 enum class FilterMode { Point, Bilinear };
+enum class TextureFormat { RGBA8, Alpha8 };
 enum class TextureWrapMode { Repeat, Clamp };
 
 class Texture {
@@ -21,7 +23,8 @@ public:
         bool empty() const { return width <= 0 || height <= 0; }
     };
 
-    Texture(int width, int height, const Color& fill = Color(1.f));
+    Texture(int width, int height, const Color& fill = Color(1.f),
+            TextureFormat format = TextureFormat::RGBA8);
     Texture(const Texture& other);  // the pixels, not the GPU copy
     Texture& operator=(const Texture&) = delete;
     ~Texture();
@@ -31,7 +34,9 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
 
-    // width * height * 4 bytes, bottom row first.
+    TextureFormat format() const { return _format; }
+    int bytesPerPixel() const { return _format == TextureFormat::Alpha8 ? 1 : 4; }
+    // width * height * bytesPerPixel() bytes, bottom row first.
     const std::vector<uint8_t>& pixels() const { return _pixels; }
     uint8_t* data() { return _pixels.data(); }
     Color GetPixel(int x, int y) const;  // clamped to the image
@@ -76,6 +81,7 @@ public:
 private:
     std::string _name;
     int _width, _height;
+    TextureFormat _format = TextureFormat::RGBA8;
     std::vector<uint8_t> _pixels;
     Rect _dirty;
     FilterMode _filter = FilterMode::Bilinear;

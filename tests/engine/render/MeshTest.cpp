@@ -111,6 +111,26 @@ TEST(TextureRegions, DirtyRegionIsTheClippedUnionOfMarks) {
     EXPECT_EQ(t.GetPixel(3, 7), Color(1, 0, 0, 1));
 }
 
+// An alpha-only texture keeps a byte a pixel and reads back as black with that alpha, as GL
+// samples it; its copies keep the format.
+TEST(TextureFormats, AlphaOnlyKeepsOneBytePerPixel) {
+    Texture t(8, 4, Color(0.2f, 0.4f, 0.6f, 0.5f), TextureFormat::Alpha8);
+    EXPECT_EQ(t.bytesPerPixel(), 1);
+    ASSERT_EQ(t.pixels().size(), 32u);
+    EXPECT_EQ(t.pixels()[31], 128);
+    EXPECT_EQ(t.GetPixel(7, 3), Color(0.f, 0.f, 0.f, 128 / 255.f));
+    t.ClearDirty();
+    t.SetPixel(2, 1, Color(1.f, 1.f, 1.f, 1.f));
+    EXPECT_EQ(t.pixels()[1 * 8 + 2], 255);
+    EXPECT_EQ(t.pixels()[1 * 8 + 3], 128);
+    EXPECT_EQ(t.dirtyRegion().x, 2);
+    EXPECT_EQ(t.dirtyRegion().width, 1);
+    const Texture copy(t);
+    EXPECT_EQ(copy.format(), TextureFormat::Alpha8);
+    EXPECT_EQ(copy.pixels(), t.pixels());
+    EXPECT_EQ(Texture(2, 2).bytesPerPixel(), 4);
+}
+
 TEST(TextureImages, PngRowsAreFlippedSoRowZeroIsTheBottom) {
     // 1 x 2 image: the top row red, the bottom row blue.
     const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 255, 255};
