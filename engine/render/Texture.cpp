@@ -6,10 +6,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include <fmt/format.h>
 #include <stb_image.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/GpuGarbage.h"
 
 namespace Engine {
@@ -28,12 +30,18 @@ Texture::Texture(int width, int height, const Color& fill, TextureFormat format)
     Fill(fill);
 }
 
+Texture::Texture(Encoded, int width, int height, std::string bytes)
+    : _width(width), _height(height), _encoded(std::move(bytes)) {
+    Apply();
+}
+
 Texture::Texture(const Texture& o)
     : _name(o._name),
       _width(o._width),
       _height(o._height),
       _format(o._format),
       _pixels(o._pixels),
+      _encoded(o._encoded),
       _filter(o._filter),
       _wrap(o._wrap),
       _mipmaps(o._mipmaps) {
@@ -44,7 +52,34 @@ Texture::~Texture() {
     GpuGarbage::Texture(gpu.id, gpu.generation);
 }
 
+bool Texture::DecodeNow(std::string& error) const {
+    if (_encoded.empty()) return true;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* img = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(_encoded.data()),
+                                         static_cast<int>(_encoded.size()), &w, &h, &channels, 4);
+    _encoded.clear();
+    _encoded.shrink_to_fit();
+    _pixels.assign(static_cast<size_t>(_width) * _height * 4, 255);
+    if (!img || w != _width || h != _height) {
+        error = fmt::format("{}: not a readable image ({})", _name,
+                            img ? "its size changed" : stbi_failure_reason());
+        stbi_image_free(img);
+        return false;
+    }
+    // Image files list the top row first; ours is the bottom row.
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(_pixels.data() + row * (h - 1 - y), img + row * y, row);
+    stbi_image_free(img);
+    return true;
+}
+
+void Texture::Decode() const {
+    std::string error;
+    if (!DecodeNow(error)) Log::Error("{}; it is drawn white", error);
+}
+
 Color Texture::GetPixel(int x, int y) const {
+    pixels();
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
     const size_t at = static_cast<size_t>(y) * _width + x;
@@ -75,6 +110,7 @@ Color Texture::GetPixelBilinear(float u, float v) const {
 
 void Texture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    data();
     const size_t at = static_cast<size_t>(y) * _width + x;
     if (_format == TextureFormat::Alpha8) {
         _pixels[at] = ToByte(c.a);
@@ -91,6 +127,8 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 
 void Texture::Fill(const Color& c) {
     const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    _encoded.clear();  // painted over whole: nothing of the image is left to decode
+    _pixels.resize(static_cast<size_t>(_width) * _height * bytesPerPixel());
     uint8_t* data = _pixels.data();
     const size_t size = _pixels.size();
     if (_format == TextureFormat::Alpha8) {
@@ -135,20 +173,18 @@ void Texture::SetMipmaps(bool on) {
 
 std::shared_ptr<Texture> Texture::FromImageMemory(const void* bytes, size_t size,
                                                   std::string_view label, std::string& error) {
+    // The header now (its size, and whether it is an image at all); the pixels when needed.
     int w = 0, h = 0, channels = 0;
-    stbi_uc* img = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size),
-                                         &w, &h, &channels, 4);
-    if (!img) {
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+        !stbi_info_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h,
+                               &channels) ||
+        w <= 0 || h <= 0) {
         error = fmt::format("{}: not a readable image ({})", label, stbi_failure_reason());
         return nullptr;
     }
-    auto t = std::make_shared<Texture>(w, h);
-    // Image files list the top row first; ours is the bottom row.
-    const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(t->data() + row * (h - 1 - y), img + row * y, row);
-    stbi_image_free(img);
+    auto t = std::shared_ptr<Texture>(
+        new Texture(Encoded{}, w, h, std::string(static_cast<const char*>(bytes), size)));
     t->SetName(std::string(label));
-    t->Apply();
     return t;
 }
 

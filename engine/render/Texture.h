@@ -36,9 +36,16 @@ public:
 
     TextureFormat format() const { return _format; }
     int bytesPerPixel() const { return _format == TextureFormat::Alpha8 ? 1 : 4; }
-    // width * height * bytesPerPixel() bytes, bottom row first.
-    const std::vector<uint8_t>& pixels() const { return _pixels; }
-    uint8_t* data() { return _pixels.data(); }
+    // width * height * bytesPerPixel() bytes, bottom row first. An image read from a file is
+    // decoded the first time its pixels are asked for (headless, nothing ever asks).
+    const std::vector<uint8_t>& pixels() const {
+        if (!_encoded.empty()) Decode();
+        return _pixels;
+    }
+    uint8_t* data() {
+        if (!_encoded.empty()) Decode();
+        return _pixels.data();
+    }
     Color GetPixel(int x, int y) const;  // clamped to the image
     // Texture coordinates in [0, 1], filtered bilinearly, wrapped or clamped by wrapMode.
     Color GetPixelBilinear(float u, float v) const;
@@ -62,7 +69,9 @@ public:
     void SetMipmaps(bool on);
     unsigned samplerVersion() const { return _samplerVersion; }
 
-    // PNG (or any format stb_image reads). Null and `error` (naming `label`) when bad.
+    // PNG (or any format stb_image reads). Null and `error` (naming `label`) when its header
+    // is bad; a body that does not decode is said once when the pixels are first needed, and
+    // the image is white then.
     static std::shared_ptr<Texture> FromImageMemory(const void* bytes, size_t size,
                                                     std::string_view label, std::string& error);
     static std::shared_ptr<Texture> LoadImageFile(const std::string& path, std::string& error);
@@ -78,11 +87,19 @@ public:
     };
     mutable GpuHandle gpu;
 
+    // Decodes an image read from a file now; false and `error` when it does not decode.
+    bool DecodeNow(std::string& error) const;
+
 private:
+    struct Encoded {};
+    Texture(Encoded, int width, int height, std::string bytes);
+    void Decode() const;
+
     std::string _name;
     int _width, _height;
     TextureFormat _format = TextureFormat::RGBA8;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::string _encoded;  // the image file, until its pixels are first needed
     Rect _dirty;
     FilterMode _filter = FilterMode::Bilinear;
     TextureWrapMode _wrap = TextureWrapMode::Repeat;

@@ -3,6 +3,7 @@
 
 #include <stb_image_write.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
@@ -149,6 +150,24 @@ TEST(TextureImages, PngRowsAreFlippedSoRowZeroIsTheBottom) {
     EXPECT_EQ(t->GetPixel(0, 1), Color(1, 0, 0, 1));
     EXPECT_FALSE(Texture::FromImageMemory("nope", 4, "Textures/Bad.png", error));
     EXPECT_NE(error.find("Textures/Bad.png"), std::string::npos);
+
+    // The pixels are decoded when first asked for; a body that does not decode is said once
+    // then, naming the file, and the image is white.
+    std::vector<uint8_t> broken(png.begin(),
+                                png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    error.clear();
+    auto late = Texture::FromImageMemory(broken.data(), broken.size(), "Textures/Cut.png", error);
+    ASSERT_TRUE(late) << error;
+    EXPECT_EQ(late->width(), 1);
+    EXPECT_EQ(late->height(), 2);
+    LogCapture log;
+    EXPECT_EQ(late->GetPixel(0, 1), Color(1, 1, 1, 1));
+    EXPECT_EQ(late->pixels().size(), 8u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("Textures/Cut.png"));
+    auto again = Texture::FromImageMemory(broken.data(), broken.size(), "Textures/Cut.png", error);
+    EXPECT_FALSE(again->DecodeNow(error));
+    EXPECT_NE(error.find("Textures/Cut.png"), std::string::npos);
 }
 
 }  // namespace
