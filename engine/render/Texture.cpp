@@ -23,11 +23,17 @@ uint8_t ToByte(float v) {
 }  // namespace
 
 Texture::Texture(int width, int height, const Color& fill, TextureFormat format)
+    : _width(std::max(width, 1)), _height(std::max(height, 1)), _format(format) {
+    Fill(fill);  // makes the pixels, written once
+}
+
+Texture::Texture(int width, int height, std::vector<uint8_t> pixels, TextureFormat format)
     : _width(std::max(width, 1)),
       _height(std::max(height, 1)),
       _format(format),
-      _pixels(static_cast<size_t>(_width) * _height * bytesPerPixel()) {
-    Fill(fill);
+      _pixels(std::move(pixels)) {
+    _pixels.resize(static_cast<size_t>(_width) * _height * bytesPerPixel());
+    Apply();
 }
 
 Texture::Texture(Encoded, int width, int height, std::string bytes)
@@ -128,14 +134,15 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 void Texture::Fill(const Color& c) {
     const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     _encoded.clear();  // painted over whole: nothing of the image is left to decode
-    _pixels.resize(static_cast<size_t>(_width) * _height * bytesPerPixel());
-    uint8_t* data = _pixels.data();
-    const size_t size = _pixels.size();
-    if (_format == TextureFormat::Alpha8) {
-        std::memset(data, px[3], size);
+    const size_t size = static_cast<size_t>(_width) * _height * bytesPerPixel();
+    // One value for every byte (an alpha mask, black, white): one pass.
+    if (_format == TextureFormat::Alpha8 || (px[0] == px[1] && px[1] == px[2] && px[2] == px[3])) {
+        _pixels.assign(size, px[3]);
         Apply();
         return;
     }
+    _pixels.resize(size);
+    uint8_t* data = _pixels.data();
     // One pixel, then the filled part copied onto the rest in doubling blocks: a few large
     // copies instead of a store per pixel (a paint canvas is a million pixels).
     std::memcpy(data, px, 4);

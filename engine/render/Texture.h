@@ -25,6 +25,9 @@ public:
 
     Texture(int width, int height, const Color& fill = Color(1.f),
             TextureFormat format = TextureFormat::RGBA8);
+    // Takes `pixels` as they are (width * height * bytes per pixel, bottom row first).
+    Texture(int width, int height, std::vector<uint8_t> pixels,
+            TextureFormat format = TextureFormat::RGBA8);
     Texture(const Texture& other);  // the pixels, not the GPU copy
     Texture& operator=(const Texture&) = delete;
     ~Texture();
