@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 #include "game/flow/GameReport.h"
 #include "engine/core/Log.h"
 

@@ -4,8 +4,8 @@
 #include "game/flow/GameCameraManager.h"
 #include "game/flow/GameReport.h"
 #include "game/flow/InitializeGameState.h"
-#include "game/flow/Level.h"
-#include "game/flow/ServiceLocator.h"
+#include "game/objects/Level.h"
+#include "util/pattern/ServiceLocator.h"
 #include "game/ui/GameUI.h"
 
 namespace Dustdash {

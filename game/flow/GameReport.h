@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/flow/IState.h"
+#include "util/pattern/IState.h"
 
 namespace Dustdash {
 

@@ -1,15 +1,15 @@
 // Wiring a level to the game model and to the touch input.
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
-#include "game/flow/GameInputAction.h"
+#include "game/input/GameInputAction.h"
 #include "game/flow/GameReport.h"
-#include "game/flow/GameModel.h"
-#include "game/flow/PlayerEventTrigger.h"
+#include "game/model/GameModel.h"
+#include "game/objects/PlayerEventTrigger.h"
 #include "game/objects/DirtyFloor.h"
 #include "game/objects/Enemy.h"
 #include "game/players/CollectorPlayer.h"
