@@ -2,7 +2,7 @@
 #include "game/flow/GameManager.h"
 
 #include "game/flow/GameCameraManager.h"
-#include "game/flow/GameReport.h"
+#include "game/model/PlayLog.h"
 #include "game/flow/InitializeGameState.h"
 #include "game/objects/Level.h"
 #include "util/pattern/ServiceLocator.h"
@@ -23,7 +23,7 @@ void GameManager::SetState(std::shared_ptr<Util::Pattern::IState<GameManager>> n
     if (_currentState) _currentState->OnExitState();
     _currentState = newState;
     if (newState) {
-        GameReport::RecordState(*newState);
+        PlayLog::RecordState(typeid(*newState));
         onStateEntered.OnNext(newState.get());
         newState->OnEnterState();
     }

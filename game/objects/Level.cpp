@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "game/input/GameInputAction.h"
-#include "game/flow/GameReport.h"
+#include "game/model/PlayLog.h"
 #include "game/model/GameModel.h"
 #include "game/objects/PlayerEventTrigger.h"
 #include "game/objects/DirtyFloor.h"
@@ -60,7 +60,7 @@ void ReportUnset(const Engine::GameObject* level, const char* field) {
 
 void Level::Init(GameModel& model) {
     // The run's log counts every payment of the level's floors.
-    onRewardEarned.Subscribe([](const CleanRewardData& r) { GameReport::RecordPayment(r.money); });
+    onRewardEarned.Subscribe([](const CleanRewardData& r) { PlayLog::RecordPayment(r.money); });
     for (const auto& floor : _canvases) {
         if (!floor) continue;
         floor->Init();
