@@ -29,8 +29,7 @@ RunLog& Log() {
 }  // namespace
 
 void PlayLog::RecordState(const std::type_info& state) {
-    Log().history.push_back({&state, Engine::Time::frameCount(),
-                             Engine::Time::timeAsDouble()});
+    Log().history.push_back({&state, Engine::Time::frameCount(), Engine::Time::timeAsDouble()});
 }
 
 void PlayLog::RecordPayment(int money) {
