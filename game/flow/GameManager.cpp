@@ -23,7 +23,8 @@ void GameManager::SetState(std::shared_ptr<Util::Pattern::IState<GameManager>> n
     if (_currentState) _currentState->OnExitState();
     _currentState = newState;
     if (newState) {
-        PlayLog::RecordState(typeid(*newState));
+        const Util::Pattern::IState<GameManager>& entered = *newState;
+        PlayLog::RecordState(typeid(entered));
         onStateEntered.OnNext(newState.get());
         newState->OnEnterState();
     }
