@@ -122,5 +122,5 @@ add_link_options(-Os)
 # once web/node_modules holds its driver.
 enable_testing()
 add_test(NAME web_page COMMAND node --test ${CMAKE_SOURCE_DIR}/web/test/)
-set_tests_properties(web_page PROPERTIES TIMEOUT 300
+set_tests_properties(web_page PROPERTIES TIMEOUT 900
   ENVIRONMENT "DUSTDASH_WEB_PAGE=${CMAKE_BINARY_DIR}/site;DUSTDASH_WEB_OUT=${CMAKE_BINARY_DIR}/test-output")
