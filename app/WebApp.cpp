@@ -10,8 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/EventPump.h"
-#include "game/flow/GameData.h"
 #include "game/flow/GameReport.h"
+#include "game/model/GameData.h"
 
 namespace Dustdash::App {
 

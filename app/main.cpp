@@ -30,9 +30,9 @@
 #include "engine/render/DemoScene.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 #include "game/flow/GameReport.h"
-#include "game/flow/PlayerSettings.h"
+#include "game/model/PlayerSettings.h"
 #include "tools/autoplay/AutoplayBot.h"
 
 using namespace Engine;
