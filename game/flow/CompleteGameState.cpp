@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "game/flow/GameData.h"
-#include "game/flow/GameModel.h"
+#include "game/model/GameData.h"
+#include "game/model/GameModel.h"
 #include "game/ui/GameUI.h"
 #include "util/SafeMath.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/Script.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/PlatformEvents.h"
-#include "game/flow/GameInputAction.h"
+#include "game/input/GameInputAction.h"
 #include "support/EngineFixture.h"
 
 using Dustdash::Input::GameInputAction;

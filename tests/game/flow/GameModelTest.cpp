@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/flow/GameData.h"
-#include "game/flow/GameModel.h"
+#include "game/model/GameData.h"
+#include "game/model/GameModel.h"
 
 using namespace Dustdash;
 

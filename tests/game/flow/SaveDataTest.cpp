@@ -10,8 +10,8 @@
 
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
-#include "game/flow/GameData.h"
-#include "game/flow/SaveDataUtil.h"
+#include "game/model/GameData.h"
+#include "game/model/SaveDataUtil.h"
 #include "support/FaultyFiles.h"
 
 using Dustdash::Data::GameData;

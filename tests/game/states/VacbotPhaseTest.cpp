@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/flow/CompleteGameState.h"
 #include "game/flow/GameCameraManager.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 #include "game/flow/GoalGameState.h"
 #include "game/flow/VacbotGameState.h"
 #include "game/flow/WaitForInputGameState.h"

@@ -1,5 +1,5 @@
 // Building the wrapper and attaching map receivers.
-#include "game/flow/GameInputAction.h"
+#include "game/input/GameInputAction.h"
 
 #include <algorithm>
 #include <utility>

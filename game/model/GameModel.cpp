@@ -1,7 +1,7 @@
 // The model of one level's play.
-#include "game/flow/GameModel.h"
+#include "game/model/GameModel.h"
 
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 #include "util/SafeMath.h"
 
 namespace Dustdash {

@@ -5,7 +5,7 @@
 
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/reactive/Subscription.h"
-#include "game/flow/VacbotModel.h"
+#include "game/model/VacbotModel.h"
 
 namespace Dustdash {
 

@@ -1,6 +1,6 @@
 // The save layer over the engine's file layer: paths below the data folder, the folders of
 // a first save, and unusable files kept aside.
-#include "game/flow/SaveDataUtil.h"
+#include "game/model/SaveDataUtil.h"
 
 #include "engine/core/Log.h"
 
