@@ -152,11 +152,13 @@ void Runtime::RunSeconds(double seconds) {
     while (Time::s_unscaledTime < end) Tick();
 }
 
+// Scripts enabled during the walk wait for the next one; those enabled earlier in the frame
+// whose Start has not come yet (enabled during Update, reached by LateUpdate) wait for it.
 template <class F>
 void Runtime::ForEachUpdating(const char* callback, F&& f) {
     const size_t n = _updating.size();
     for (size_t i = 0; i < n; ++i)
-        if (Script* s = _updating[i]) Guard(s, callback, [&] { f(s); });
+        if (Script* s = _updating[i]; s && s->_started) Guard(s, callback, [&] { f(s); });
 }
 
 void Runtime::RunPendingStarts() {
@@ -276,7 +278,8 @@ void Runtime::EndBuild() {
 }
 
 void Runtime::ActivateComponent(Component* c) {
-    if (!c->IsAlive() || c->_gameObject->_building) return;
+    // An object on its way out stays out, even switched on from one of its OnDisable calls.
+    if (!c->IsAlive() || c->_gameObject->_building || c->_gameObject->_destroyScheduled) return;
     if (!c->_awakeDelivered) {
         c->_awakeDelivered = true;
         const Ref<Component> self(c);  // Awake may destroy it, or its object, at once

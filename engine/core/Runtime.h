@@ -74,7 +74,10 @@ public:
     // Fixes the next frames' duration (0 returns to the real clock).
     void SetFixedFrameTime(double dt) { _options.fixedFrameTime = dt; }
 
-    // Subsystem hooks, run in ascending order within their phase.
+    // Subsystem hooks, run in ascending order within their phase (equal orders in the order
+    // added). A hook may add and remove hooks: one added ahead of the running one runs in the
+    // same pass, one added behind it from the next; a removed one is not called again, and
+    // keeps its function until no pass over its phase is running.
     using HookId = int;
     HookId AddHook(Phase phase, int order, std::function<void()> fn);
     void RemoveHook(HookId id);
