@@ -5,11 +5,14 @@
 #include "app/WebApp.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/EventPump.h"
+#include "engine/render/GLRenderer.h"
 #include "game/flow/GameReport.h"
 #include "game/model/GameData.h"
 
@@ -24,6 +27,9 @@ bool s_held = false;
 bool s_firstFrameMarked = false;
 
 void BrowserFrame() {
+    // Without its graphics the game stands still from the moment they go, before the page
+    // hears of it.
+    if (emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) return;
     if (!s_frame()) {
         emscripten_cancel_main_loop();
         EM_ASM({
@@ -74,6 +80,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int dustdash_page_save() {
     if (Dustdash::Data::GameData::Instance().Save(&error)) return 1;
     Engine::Log::Error("The game's progress was not saved: {}", error);
     return 0;
+}
+
+// The browser gave the page its graphics back: the renderer builds its objects in the new
+// context and draws the frame that was lost, unchanged; the page then lets the game go on.
+// 0 when the new context cannot run the renderer (the page offers a reload).
+extern "C" EMSCRIPTEN_KEEPALIVE int dustdash_graphics_restored() {
+    Engine::GLRenderer* renderer = Engine::GLRenderer::instance();
+    if (!renderer) return 1;  // nothing drawn yet: the renderer is built when the game starts
+    std::string error;
+    if (!renderer->RecreateGpuObjects(error)) {
+        Engine::Log::Error("The graphics could not be rebuilt: {}", error);
+        return 0;
+    }
+    if (Engine::Runtime* runtime = Engine::Runtime::Get()) runtime->Redraw();
+    return 1;
 }
 
 // The game's summary as one line of JSON, for the page (and its tests) to read. The

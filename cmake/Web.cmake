@@ -103,7 +103,7 @@ function(dustdash_web_page target)
     ${ogg_preloads}
     # What the page needs to save, report and start.
     -lidbfs.js
-    "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json,_dustdash_page_hold,_dustdash_page_save,_dustdash_test_save_next_level,_dustdash_test_credit_unsaved"
+    "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json,_dustdash_page_hold,_dustdash_page_save,_dustdash_graphics_restored,_dustdash_test_save_next_level,_dustdash_test_credit_unsaved"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
     "SHELL:-s ENVIRONMENT=web"
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"

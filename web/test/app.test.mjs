@@ -6,7 +6,7 @@
 // installed game in the test output folder.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { statSync } from 'node:fs';
+import { statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { serve } from '../serve.mjs';
 import { browser, firstFrame, open, outDir, pageDir, PHONE, report, tap, touch, until } from './browser.mjs';
@@ -200,6 +200,8 @@ test('after its graphics are lost and given back the game draws again, the paint
         loss.loseContext();
       });
     }));
+    for (const [name, shot] of [['graphics-before-loss', result.before.picture], ['graphics-restored', result.after.picture]])
+      writeFileSync(join(outDir, `${name}.png`), Buffer.from(shot.split(',')[1], 'base64'));
     assert.equal(result.before.lostTime, result.before.time, 'the game stands still without its graphics');
     const diff = await page.evaluate(([a, b]) => window.testDiffer(a, b), [result.before.picture, result.after.picture]);
     console.log(`graphics restored: ${(diff.off * 100).toFixed(2)}% of ${diff.size.join('x')} pixels differ from the frame before the loss`);
