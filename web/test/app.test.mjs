@@ -32,25 +32,27 @@ function instrument() {
     };
     window.AudioContext.prototype = Base.prototype;
   }
+  // Animation frames that come while the page is away wait for its return, as a hidden
+  // page gets none (a frame asked for before it left included).
   const frame = window.requestAnimationFrame.bind(window);
-  let held = null;
-  window.testAway = (away) => {
+  let away = false;
+  const held = [];
+  window.requestAnimationFrame = (cb) => frame((t) => (away ? held.push(cb) : cb(t)));
+  window.testAway = (leave) => {
     const d = document;
-    if (away) {
+    if (leave) {
       Object.defineProperty(d, 'visibilityState', { configurable: true, get: () => 'hidden' });
       Object.defineProperty(d, 'hidden', { configurable: true, get: () => true });
-      held = [];
-      window.requestAnimationFrame = (cb) => held.push(cb);
+      away = true;
       d.dispatchEvent(new Event('visibilitychange'));
       window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true }));
     } else {
       delete d.visibilityState;
       delete d.hidden;
-      window.requestAnimationFrame = frame;
+      away = false;
       window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true }));
       d.dispatchEvent(new Event('visibilitychange'));
-      for (const cb of held ?? []) frame(cb);
-      held = null;
+      for (const cb of held.splice(0)) frame(cb);
     }
   };
   // The game's own drawing context, and a copy of what it drew in this animation frame
@@ -98,7 +100,8 @@ async function startRun(page) {
 const workerReady = (page) => page.evaluate(() => Promise.race([navigator.serviceWorker.ready,
   new Promise((_, fail) => setTimeout(() => fail(new Error('no service worker took the page')), 15000))]));
 const saves = (page) => page.evaluate(() => Module.dustdashSaves ?? 0);
-const savedSince = (page, count) => page.waitForFunction((n) => (Module.dustdashSaves ?? 0) > n && !Module.dustdashSaving, count, { timeout: 10000 });
+// (Polled on a timer: a page sent away gets no animation frames.)
+const savedSince = (page, count) => page.waitForFunction((n) => (Module.dustdashSaves ?? 0) > n && !Module.dustdashSaving, count, { timeout: 10000, polling: 50 });
 
 // Sends the page away as a phone does; resolves with how long its sound took to stop
 // and the game's time when it left.
