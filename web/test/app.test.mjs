@@ -200,9 +200,12 @@ test('after its graphics are lost and given back the game draws again, the paint
           // The page's own handler ran first: this is what the game drew on the way back.
           done({ before, after: { picture: window.testPicture(), time: state().time } });
         }, { once: true });
+        // A page that does not ask for its graphics back never gets them.
+        setTimeout(() => done({ before, after: null }), 10000);
         loss.loseContext();
       });
     }));
+    assert.ok(result.after, 'the graphics came back');
     for (const [name, shot] of [['graphics-before-loss', result.before.picture], ['graphics-restored', result.after.picture]])
       writeFileSync(join(outDir, `${name}.png`), Buffer.from(shot.split(',')[1], 'base64'));
     assert.equal(result.before.lostTime, result.before.time, 'the game stands still without its graphics');
@@ -292,7 +295,7 @@ test('the first visit receives the brotli forms, 1 MB at most; the next comes fr
 });
 
 test('the manifest is found and valid, with its icons, and the game can be installed', async () => {
-  const context = await game();
+  const context = await game({ ...PHONE, deviceScaleFactor: 3 });
   try {
     const page = await open(context, url);
     const cdp = await context.newCDPSession(page);
@@ -319,13 +322,16 @@ test('the manifest is found and valid, with its icons, and the game can be insta
 
     // Installed and opened as the phone's app; a screenshot of the game as it opens.
     await cdp.send('PWA.install', { manifestId: url });
+    const opened = context.waitForEvent('page', { timeout: 15000 });
     const { targetId } = await cdp.send('PWA.launch', { manifestId: url });
     assert.ok(targetId);
-    await page.waitForTimeout(500);
-    const app = context.pages().find((p) => p !== page) ?? page;
+    const app = await opened;
     await firstFrame(app);
     await app.waitForTimeout(300);
     await app.screenshot({ path: join(outDir, 'installed-start.png') });
+    await startRun(app);
+    await app.waitForTimeout(2500);
+    await app.screenshot({ path: join(outDir, 'installed-run.png') });
   } finally {
     await context.close();
   }
