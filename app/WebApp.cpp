@@ -29,7 +29,8 @@ bool s_firstFrameMarked = false;
 void BrowserFrame() {
     // Without its graphics the game stands still from the moment they go, before the page
     // hears of it.
-    if (emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) return;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    if (context && emscripten_is_webgl_context_lost(context)) return;
     if (!s_frame()) {
         emscripten_cancel_main_loop();
         EM_ASM({
