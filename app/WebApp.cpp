@@ -106,12 +106,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dustdash_report_json() {
     return text.c_str();
 }
 
-// For the page's test: saves the record as the end of the current level does (the next
-// level, the money so far) through the game's own save layer and the browser's storage.
-// True once the in-memory save succeeded; the page's dustdashSaving tells when the
-// storage copy is done.
+// For the page's test: moves the record on and saves it as the end of the current level
+// does (the next level, the money so far) through the game's own save layer and the
+// browser's storage. True once the in-memory save succeeded; the page's dustdashSaving
+// tells when the storage copy is done.
 extern "C" EMSCRIPTEN_KEEPALIVE int dustdash_test_save_next_level() {
-    Dustdash::Data::GameData record = Dustdash::Data::GameData::Instance();
+    Dustdash::Data::GameData& record = Dustdash::Data::GameData::Instance();
     record.level += 1;
     std::string error;
     if (record.Save(&error)) return 1;

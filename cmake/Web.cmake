@@ -121,6 +121,7 @@ add_link_options(-Os)
 # The page in headless Chromium (web/test): `./run web test`, or `ctest --preset web`
 # once web/node_modules holds its driver.
 enable_testing()
-add_test(NAME web_page COMMAND node --test ${CMAKE_SOURCE_DIR}/web/test/)
+file(GLOB web_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/test/*.test.mjs)
+add_test(NAME web_page COMMAND node --test ${web_tests})
 set_tests_properties(web_page PROPERTIES TIMEOUT 900
   ENVIRONMENT "DUSTDASH_WEB_PAGE=${CMAKE_BINARY_DIR}/site;DUSTDASH_WEB_OUT=${CMAKE_BINARY_DIR}/test-output")

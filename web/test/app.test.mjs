@@ -357,6 +357,9 @@ test('a phone turned sideways is asked to turn back, and the game waits', async 
   }
 });
 
+// The clip a battery picked up on the run plays (the report counts each start).
+const PICKUP = 'Battery';
+
 test('the phone vibrates as the game\'s vibration switch says', async () => {
   const context = await game();
   await context.addInitScript(() => {
