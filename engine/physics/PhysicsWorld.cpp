@@ -29,8 +29,6 @@ namespace {
 constexpr int kColliderTag = 1;
 constexpr int kBodyTag = 2;
 
-std::unique_ptr<PhysicsWorld> s_world;
-
 // Bullet asks the world before it tests a pair, every step: layer changes, the layer
 // matrix and the collider kinds take effect without rebuilding the broadphase.
 class LayerDispatcher final : public btCollisionDispatcher {
@@ -105,16 +103,16 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
 PhysicsWorld* PhysicsWorld::Get() {
     Runtime* rt = Runtime::Get();
     if (!rt) return nullptr;
-    if (s_world && s_world->_runtime != rt) s_world.reset();
-    if (!s_world) s_world.reset(new PhysicsWorld(rt));
-    return s_world.get();
+    std::unique_ptr<PhysicsWorld>& world = rt->Slot<PhysicsWorld>();
+    if (!world) world.reset(new PhysicsWorld(rt));
+    return world.get();
 }
 
 PhysicsWorld* PhysicsWorld::Existing() {
-    return s_world && s_world->_runtime == Runtime::Get() ? s_world.get() : nullptr;
+    return Runtime::CurrentSlot<PhysicsWorld>();
 }
 
-PhysicsWorld::PhysicsWorld(Runtime* runtime) : _runtime(runtime) {
+PhysicsWorld::PhysicsWorld(Runtime* runtime) {
     std::fill(std::begin(_masks), std::end(_masks), ~0u);
     // Pools sized for a level rather than Bullet's 4,096 of each (3.6 MB before anything
     // collides): the busiest level keeps at most 60 contact manifolds. A pool that runs out
@@ -135,7 +133,8 @@ PhysicsWorld::PhysicsWorld(Runtime* runtime) : _runtime(runtime) {
     runtime->AddHook(Phase::PhysicsStep, 0, [] {
         if (PhysicsWorld* w = Existing()) w->Step();
     });
-    runtime->AddHook(Phase::Shutdown, 0, [] { s_world.reset(); });
+    // The world goes at the runtime's shutdown, before the other systems.
+    runtime->AddHook(Phase::Shutdown, 0, [runtime] { runtime->Slot<PhysicsWorld>().reset(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
