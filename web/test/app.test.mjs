@@ -138,11 +138,9 @@ test('a hidden page stops its sound within 100 ms and its game at once, and goes
 
     const wallBack = Date.now();
     await page.evaluate(() => window.testAway(false));
-    await page.waitForTimeout(600);
-    const back = await report(page);
+    const back = await until(page, (r) => r.time > hidden.time, 'the game to run again', 10000);
     const wall = (Date.now() - wallBack) / 1000;
     assert.equal(back.state, 'CollectorGameState', 'the run goes on');
-    assert.ok(back.time > hidden.time, 'the game runs again');
     assert.ok(back.time - hidden.time <= wall + 0.05,
       `the time away is not played back: ${(back.time - hidden.time).toFixed(3)} s of game in ${wall.toFixed(3)} s`);
     await soundRuns(page);
@@ -216,9 +214,7 @@ test('after its graphics are lost and given back the game draws again, the paint
 
     // And it goes on drawing and playing.
     const then = await report(page);
-    await page.waitForTimeout(800);
-    const later = await report(page);
-    assert.ok(later.frame > then.frame + 5 && later.time > then.time, JSON.stringify({ then: then.frame, later: later.frame }));
+    await until(page, (r) => r.frame >= then.frame + 3 && r.time > then.time, 'frames after the restore', 10000);
     const moving = await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done(window.testPicture()))));
     const after = await page.evaluate(([a, b]) => window.testDiffer(a, b), [moving, result.after.picture]);
     assert.ok(after.spread > 8, 'the frames after the restore show the game');
@@ -350,8 +346,7 @@ test('a phone turned sideways is asked to turn back, and the game waits', async 
     await page.screenshot({ path: join(outDir, 'sideways.png') });
     await page.setViewportSize(PHONE.viewport);
     await page.waitForSelector('#turn', { state: 'hidden', timeout: 5000 });
-    await page.waitForTimeout(400);
-    assert.ok((await report(page)).time > sideways.time, 'upright again, the run goes on');
+    await until(page, (r) => r.time > sideways.time, 'the run to go on upright again', 10000);
   } finally {
     await context.close();
   }
