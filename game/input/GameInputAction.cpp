@@ -81,15 +81,18 @@ void GameInputAction::PlayerActions::AddCallbacks(IPlayerActions* instance) cons
     const auto* owner = dynamic_cast<const Engine::Object*>(instance);
     Receiver& receiver =
         list.emplace_back(Receiver{instance, owner ? owner->ControlBlock() : nullptr, {}});
-    using Method = void (IPlayerActions::*)(const CallbackContext&);
-    const std::pair<Engine::InputAction*, Method> actions[] = {
-        {Drag(), &IPlayerActions::OnDrag}, {TouchStart(), &IPlayerActions::OnTouchStart}};
-    for (const auto& [action, method] : actions)
+    struct Attachment {
+        Engine::InputAction* action;
+        void (IPlayerActions::*method)(const CallbackContext&);
+    };
+    for (const Attachment& a : {Attachment{Drag(), &IPlayerActions::OnDrag},
+                                Attachment{TouchStart(), &IPlayerActions::OnTouchStart}})
         for (Engine::InputAction::Event* phase :
-             {&action->started(), &action->performed(), &action->canceled()}) {
-            // Copied by name: clang 14 (emscripten's too) cannot capture a structured binding.
+             {&a.action->started(), &a.action->performed(), &a.action->canceled()}) {
             Engine::Subscription attachment =
-                phase->Add([instance, m = method](const CallbackContext& c) { (instance->*m)(c); });
+                phase->Add([instance, method = a.method](const CallbackContext& c) {
+                    (instance->*method)(c);
+                });
             if (owner) attachment.AddTo(*owner);
             receiver.attachments += std::move(attachment);
         }
