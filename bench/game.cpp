@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -69,16 +70,18 @@ const char* const kPhaseNames[kPhases] = {"wait", "runner",   "transfer", "vacbo
 // Profiles that are not one phase: every frame of play, or the loads.
 constexpr int kProfilePlay = kPhases, kProfileLoad = kPhases + 1;
 
+// By the state's exact type: a dynamic_cast chain per frame would weigh in a profile.
 PhaseIndex PhaseOf(const Dustdash::GameManager* manager) {
     using namespace Dustdash::State;
     const auto* s = manager ? manager->CurrentState() : nullptr;
     if (!s) return kOther;
-    if (dynamic_cast<const WaitForInputGameState*>(s)) return kWait;
-    if (dynamic_cast<const CollectorGameState*>(s)) return kRun;
-    if (dynamic_cast<const BatteryTransferGameState*>(s)) return kTransfer;
-    if (dynamic_cast<const VacbotGameState*>(s)) return kVacbot;
-    if (dynamic_cast<const GoalGameState*>(s)) return kGoal;
-    if (dynamic_cast<const CompleteGameState*>(s)) return kComplete;
+    const std::type_info& type = typeid(*s);
+    if (type == typeid(WaitForInputGameState)) return kWait;
+    if (type == typeid(CollectorGameState)) return kRun;
+    if (type == typeid(BatteryTransferGameState)) return kTransfer;
+    if (type == typeid(VacbotGameState)) return kVacbot;
+    if (type == typeid(GoalGameState)) return kGoal;
+    if (type == typeid(CompleteGameState)) return kComplete;
     return kOther;
 }
 
@@ -270,6 +273,11 @@ int main(int argc, char** argv) {
                     seconds / (r.playUs * 1e-6), seconds / ((r.playUs + r.loadUs) * 1e-6),
                     static_cast<double>(r.allocations) / std::max(r.frames, 1), runner.c_str(),
                     vacbot.c_str(), Percentile(r.phaseUs[kGoal], 0.99));
+        std::string counts;
+        for (PhaseIndex p : kReported)
+            counts += std::string(counts.empty() ? "" : ", ") + kPhaseNames[p] + " " +
+                      std::to_string(r.phaseUs[p].size());
+        std::printf("      frames: %s\n", counts.c_str());
         frames += r.frames;
         allocations += r.allocations;
         playUs += r.playUs;
