@@ -21,6 +21,12 @@ public:
     // Draws one frame into the default framebuffer (the hook calls this).
     void RenderFrame();
     const RenderStats& stats() const { return _stats; }
+    // What the screen overlay drew over this frame's scene, so the frame's figures hold
+    // every draw (the UI's renderer calls this after drawing).
+    void CountOverlay(int drawCalls, int triangles) {
+        _stats.uiDrawCalls += drawCalls;
+        _stats.uiTriangles += triangles;
+    }
 
     ~GLRenderer();
 

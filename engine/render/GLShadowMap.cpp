@@ -130,6 +130,7 @@ void GLShadowMap::Render(const Camera& cam, const Light& light, GLMeshBuffers& m
                            glm::value_ptr(r->transform()->localToWorldMatrix()));
         glDrawElements(GL_TRIANGLES, mesh.gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.shadowDrawCalls;
+        stats.shadowTriangles += mesh.gpu.indexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
