@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/render/GLMeshBuffers.h"
 #include "engine/render/GLParticlePass.h"
 #include "engine/render/GLProgramCache.h"
@@ -77,7 +78,7 @@ private:
 struct GLRenderer::Impl {
     struct DrawItem {
         uint64_t key;
-        float distance;
+        uint64_t order;  // creation order of the renderer, then material slot
         MeshRenderer* renderer;
         const Material* material;
         GLProgram* program;
@@ -225,30 +226,31 @@ struct GLRenderer::Impl {
 
         draws.clear();
         for (MeshRenderer* r : visible) {
-            const float dist =
-                glm::dot(r->bounds().center - cameraPosition, cam.transform()->forward());
-            for (const auto& mp : r->sharedMaterials()) {
-                const Material* m = mp.get();
+            const float depth = DrawOrder::ViewDepth(cam, r->bounds());
+            const auto& materials = r->sharedMaterials();
+            for (size_t slot = 0; slot < materials.size(); ++slot) {
+                const Material* m = materials[slot].get();
                 if (!m) continue;
                 GLProgram* p = programs.For(*m);
                 if (!p) continue;
-                const uint64_t queue = static_cast<uint64_t>(std::clamp(m->renderQueue(), 0, 4095));
+                const int queue = std::clamp(m->renderQueue(), 0, 4095);
                 uint64_t key;
-                if (p->shader->blend() == BlendMode::Opaque && queue < 2500) {
+                if (!DrawOrder::IsBackToFront(*m)) {
                     // Fewest state changes: queue, program, material, mesh.
-                    key = (queue << 52) | ((static_cast<uint64_t>(p->id) & 0xFFFF) << 36) |
-                          ((static_cast<uint64_t>(m->id()) & 0xFFFFF) << 16) |
+                    key = (static_cast<uint64_t>(queue) << 52) |
+                          ((static_cast<uint64_t>(p->id) & 0xFFFF) << 35) |
+                          ((static_cast<uint64_t>(m->id()) & 0x7FFFF) << 16) |
                           (reinterpret_cast<uintptr_t>(r->mesh().get()) >> 4 & 0xFFFF);
                 } else {
-                    // Back to front.
-                    const float d = std::clamp(dist, 0.f, 65535.f);
-                    key = (queue << 52) | (static_cast<uint64_t>(65535.f - d) & 0xFFFF) << 36;
+                    key = DrawOrder::BackToFrontKey(queue, depth);
                 }
-                draws.push_back(DrawItem{key, dist, r, m, p});
+                draws.push_back(DrawItem{key, (r->creationOrder() << 8) | (slot & 0xFF), r, m, p});
             }
         }
-        std::sort(draws.begin(), draws.end(),
-                  [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+        // Keys and creation order together are unique: the same order on every library.
+        std::sort(draws.begin(), draws.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.key != b.key ? a.key < b.key : a.order < b.order;
+        });
 
         glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
         glBindTexture(GL_TEXTURE_2D, shadow.texture());
