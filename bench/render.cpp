@@ -159,6 +159,7 @@ void BM_GLLevel(benchmark::State& state) {
     for (auto _ : state) {
         RenderStatsLog log;
         long long renderAllocations = 0;
+        int uiDrawsMax = 0;
         int allocatingFrames = 0;
         double seconds = 0;
         {
@@ -203,7 +204,9 @@ void BM_GLLevel(benchmark::State& state) {
                     continue;
                 }
                 seconds += ms / 1000;
-                log.Add(GLRenderer::instance()->stats(), ms);
+                const RenderStats& s = GLRenderer::instance()->stats();
+                log.Add(s, ms);
+                uiDrawsMax = std::max(uiDrawsMax, s.uiDrawCalls);
             }
             renderAllocations = allocations.total;
             allocatingFrames = allocations.frames;
@@ -217,6 +220,7 @@ void BM_GLLevel(benchmark::State& state) {
         state.counters["drawsMax"] = log.drawCalls().max;
         state.counters["drawsMean"] = log.drawCalls().mean;
         state.counters["shadowDrawsMax"] = log.shadowDrawCalls().max;
+        state.counters["uiDrawsMax"] = uiDrawsMax;
         state.counters["trianglesMax"] = log.triangles().max;
         state.counters["allocs/frame"] = static_cast<double>(renderAllocations) / frames;
         state.counters["allocFrames"] = allocatingFrames;

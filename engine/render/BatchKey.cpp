@@ -1,13 +1,19 @@
 // Material likeness for batching: a hash of everything but the main colour, and the exact test.
 #include "engine/render/BatchKey.h"
 
-#include <bit>
+#include <cstring>
 
 #include "engine/render/Material.h"
 
 namespace Engine {
 
 namespace {
+
+uint32_t FloatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);  // std::bit_cast is missing from the web build's library
+    return u;
+}
 
 uint64_t Mix(uint64_t h) {
     h ^= h >> 33;
@@ -20,7 +26,7 @@ uint64_t Mix(uint64_t h) {
 
 uint64_t PropertyHash(const Material::Property& p) {
     uint64_t h = Mix(static_cast<uint64_t>(p.id) * 31 + static_cast<uint64_t>(p.type));
-    for (int i = 0; i < 4; ++i) h = Mix(h ^ std::bit_cast<uint32_t>(p.value[i]));
+    for (int i = 0; i < 4; ++i) h = Mix(h ^ FloatBits(p.value[i]));
     return Mix(h ^ reinterpret_cast<uintptr_t>(p.texture.get()));
 }
 

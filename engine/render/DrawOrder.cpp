@@ -2,7 +2,7 @@
 #include "engine/render/DrawOrder.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <tuple>
 
@@ -18,7 +18,8 @@ namespace {
 
 // A float's bits as an unsigned number that orders as the float does.
 uint32_t OrderedBits(float f) {
-    const uint32_t u = std::bit_cast<uint32_t>(f);
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);  // std::bit_cast is missing from the web build's library
     return (u & 0x80000000u) ? ~u : u | 0x80000000u;
 }
 

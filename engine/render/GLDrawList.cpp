@@ -75,7 +75,7 @@ void GLDrawList::Build(const Camera& camera, const std::vector<MeshRenderer*>& v
             }
             _items.push_back(
                 Item{key, (r->creationOrder() << 8) | (slot & 0xFF), r, m, p, mesh, &model, hash,
-                     state, backToFront,
+                     depth, queue, state, backToFront,
                      backToFront ? ScreenRect(r->bounds(), viewProjection) : Vector4(0.f), -1});
         }
     }
@@ -87,11 +87,14 @@ void GLDrawList::Build(const Camera& camera, const std::vector<MeshRenderer*>& v
     _members.clear();
     _batches.clear();
     const int n = static_cast<int>(_items.size());
+    // Runs of one queue, opaque or back to front.
     for (int begin = 0, end; begin < n; begin = end) {
-        const bool backToFront = _items[static_cast<size_t>(begin)].backToFront;
-        for (end = begin + 1;
-             end < n && _items[static_cast<size_t>(end)].backToFront == backToFront;)
-            ++end;
+        const Item& first = _items[static_cast<size_t>(begin)];
+        const bool backToFront = first.backToFront;
+        for (end = begin + 1; end < n; ++end) {
+            const Item& item = _items[static_cast<size_t>(end)];
+            if (item.backToFront != backToFront || item.queue != first.queue) break;
+        }
         if (!batching) {
             for (int i = begin; i < end; ++i) Emit(i, 1, _items[static_cast<size_t>(i)].mesh);
         } else if (backToFront) {
@@ -116,6 +119,7 @@ void GLDrawList::Emit(int head, int count, const Mesh* mesh) {
 }
 
 void GLDrawList::PlanOpaque(int begin, int end, GLProgramCache& programs) {
+    const size_t firstBatch = _batches.size();
     for (int i = begin, j; i < end; i = j) {
         Item& first = _items[static_cast<size_t>(i)];
         j = i + 1;
@@ -128,6 +132,19 @@ void GLDrawList::PlanOpaque(int begin, int end, GLProgramCache& programs) {
         }
         Emit(i, j - i, first.mesh);
     }
+    // Nearest first: what is hidden behind is then not shaded (the depth test comes before
+    // the shading). Ties keep the order above.
+    for (size_t b = firstBatch; b < _batches.size(); ++b) {
+        Batch& batch = _batches[b];
+        batch.depth = std::numeric_limits<float>::max();
+        for (int k = batch.first; k < batch.first + batch.count; ++k)
+            batch.depth = std::min(
+                batch.depth, _items[static_cast<size_t>(_members[static_cast<size_t>(k)])].depth);
+    }
+    std::sort(_batches.begin() + static_cast<std::ptrdiff_t>(firstBatch), _batches.end(),
+              [](const Batch& a, const Batch& b) {
+                  return a.depth != b.depth ? a.depth < b.depth : a.first < b.first;
+              });
 }
 
 bool GLDrawList::CanJoin(const Slot& s, const Item& item, GLProgramCache& programs) const {

@@ -35,6 +35,8 @@ public:
         const Mesh* mesh;
         const Matrix4* objectToWorld;
         uint64_t batchHash;
+        float depth;  // DrawOrder::ViewDepth
+        int queue;
         int state;  // kMirrored | kReceivesShadows
         bool backToFront;
         Vector4 rect;  // on screen, in clip space: min x, min y, max x, max y
@@ -47,6 +49,7 @@ public:
         Kind kind;
         int first;  // items()[members()[first]] is the batch's first item
         int count;
+        float depth = 0;    // the nearest of its items'
         int dataFirst = 0;  // the first instance record, or the first merged index
         int dataCount = 0;  // merged indices
     };

@@ -143,7 +143,11 @@ TEST_F(BatchingRenderTest, GlassInFrontOfALabelIsStillDrawnOverIt) {
 }
 
 TEST_F(BatchingRenderTest, ABusySceneLooksTheSameBatchedAndDrawByDraw) {
-    MakeCamera();
+    // Low over the props, the sky above them: drawn first, or behind the opaque scene.
+    Camera* cam = MakeCamera();
+    cam->SetClearFlags(CameraClearFlags::Skybox);
+    cam->transform()->SetPosition({0, 2.5f, -7});
+    cam->transform()->LookAt({0, 1.5f, 6});
     MakeSun();
     auto floor = std::make_shared<Material>("Lit");
     floor->SetColor(Color(0.8f, 0.8f, 0.75f, 1));
