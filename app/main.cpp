@@ -31,9 +31,9 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderStatsLog.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 #include "game/flow/GameReport.h"
-#include "game/flow/PlayerSettings.h"
+#include "game/model/PlayerSettings.h"
 #include "tools/autoplay/AutoplayBot.h"
 
 using namespace Engine;
@@ -187,8 +187,9 @@ static int Run(int argc, char** argv) {
     startup.sceneMs = startup.Since();
 
 #ifdef __EMSCRIPTEN__
-    // The page calls the frame; a hidden page gets no frames, so nothing waits here.
-    Dustdash::App::RunInBrowser([&] {
+    // The page calls the frame; a hidden page gets no frames, so nothing waits here (the
+    // page holds the pump from its own handlers).
+    Dustdash::App::RunInBrowser(*pump, [&] {
         pump->Poll();
         if (pump->quitRequested()) return false;
         if (!pump->paused()) runtime.Tick();

@@ -5,9 +5,9 @@
 
 #include "engine/core/GameObject.h"
 #include "game/flow/GameCameraManager.h"
-#include "game/flow/GameModel.h"
-#include "game/flow/Level.h"
-#include "game/flow/ServiceLocator.h"
+#include "game/model/GameModel.h"
+#include "game/objects/Level.h"
+#include "util/pattern/ServiceLocator.h"
 #include "game/flow/VacbotGameState.h"
 #include "game/objects/Battery.h"
 #include "game/players/CollectorPlayer.h"

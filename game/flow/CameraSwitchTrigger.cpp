@@ -4,7 +4,7 @@
 #include "engine/assets/Reflection.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "game/flow/ServiceLocator.h"
+#include "util/pattern/ServiceLocator.h"
 #include "game/players/Player.h"
 
 namespace Dustdash::EventTrigger {

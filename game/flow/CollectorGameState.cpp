@@ -3,7 +3,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/flow/BatteryTransferGameState.h"
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 #include "game/players/Player.h"
 
 namespace Dustdash::State {

@@ -4,7 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "game/flow/GameCameraManager.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/ServiceLocator.h"
+#include "util/pattern/ServiceLocator.h"
 #include "game/objects/BatteryFactory.h"
 #include "game/ui/GameUI.h"
 #include "util/LayerEnum.h"

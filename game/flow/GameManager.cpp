@@ -2,10 +2,10 @@
 #include "game/flow/GameManager.h"
 
 #include "game/flow/GameCameraManager.h"
-#include "game/flow/GameReport.h"
+#include "game/model/PlayLog.h"
 #include "game/flow/InitializeGameState.h"
-#include "game/flow/Level.h"
-#include "game/flow/ServiceLocator.h"
+#include "game/objects/Level.h"
+#include "util/pattern/ServiceLocator.h"
 #include "game/ui/GameUI.h"
 
 namespace Dustdash {
@@ -23,7 +23,8 @@ void GameManager::SetState(std::shared_ptr<Util::Pattern::IState<GameManager>> n
     if (_currentState) _currentState->OnExitState();
     _currentState = newState;
     if (newState) {
-        GameReport::RecordState(*newState);
+        const Util::Pattern::IState<GameManager>& entered = *newState;
+        PlayLog::RecordState(typeid(entered));
         onStateEntered.OnNext(newState.get());
         newState->OnEnterState();
     }

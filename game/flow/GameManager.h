@@ -11,8 +11,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Script.h"
 #include "engine/reactive/Subject.h"
-#include "game/flow/GameModel.h"
-#include "game/flow/IStateMachine.h"
+#include "game/model/GameModel.h"
+#include "util/pattern/IStateMachine.h"
 
 namespace Dustdash {
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string_view>
 #include <typeinfo>
-#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -19,10 +18,11 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameModel.h"
-#include "game/flow/Level.h"
+#include "game/model/GameModel.h"
+#include "game/model/PlayLog.h"
+#include "game/objects/Level.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/Player.h"
 #include "game/players/VacbotPlayer.h"
@@ -67,33 +67,6 @@ Json DescribePlayer(const Player* player) {
     return j;
 }
 
-// A state entered: names are worked out when the report is built, so that entering a state
-// costs no allocation while the game runs.
-struct StateEntry {
-    const std::type_info* type;
-    decltype(Engine::Time::frameCount()) frame;
-    double time;
-};
-
-struct RunLog {
-    RunLog() { history.reserve(1024); }
-    std::vector<StateEntry> history;
-    long long moneyEarned = 0;
-    int cellsPaid = 0;
-    bool hooked = false;
-};
-
-RunLog& Log() {
-    static RunLog log;
-    // One engine, one run: a new engine (a test) starts a new log.
-    if (!log.hooked)
-        if (Engine::Runtime* runtime = Engine::Runtime::Get()) {
-            log.hooked = true;
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { log = RunLog{}; });
-        }
-    return log;
-}
-
 // The texts the HUD shows; a hidden label reads null.
 Json DescribeHud(const GameUI* ui) {
     if (!ui) return nullptr;
@@ -109,19 +82,6 @@ Json DescribeHud(const GameUI* ui) {
 }
 
 }  // namespace
-
-void GameReport::RecordState(const Util::Pattern::IState<GameManager>& state) {
-    Log().history.push_back(
-        {&typeid(state), Engine::Time::frameCount(), Engine::Time::timeAsDouble()});
-}
-
-void GameReport::RecordPayment(int money) {
-    Log().moneyEarned += money;
-}
-
-void GameReport::RecordCellPaid() {
-    ++Log().cellsPaid;
-}
 
 Json GameReport::Build() {
     Json report;
@@ -150,14 +110,13 @@ Json GameReport::Build() {
     report["carriedBatteries"] = collector ? Json(collector->batteryCount()) : Json(nullptr);
 
     report["hud"] = DescribeHud(manager ? manager->UI() : nullptr);
-    const RunLog& log = Log();
     Json history = Json::array();
-    for (const StateEntry& entry : log.history)
+    for (const PlayLog::StateEntry& entry : PlayLog::History())
         history.push_back(
             {{"state", ClassName(*entry.type)}, {"frame", entry.frame}, {"time", entry.time}});
     report["stateHistory"] = std::move(history);
-    report["moneyEarned"] = log.moneyEarned;
-    report["cellsPaid"] = log.cellsPaid;
+    report["moneyEarned"] = PlayLog::MoneyEarned();
+    report["cellsPaid"] = PlayLog::CellsPaid();
 
     // What was heard: how often each clip started (on the null device too).
     Json sounds = Json::object();

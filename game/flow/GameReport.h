@@ -7,11 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/flow/IState.h"
-
 namespace Dustdash {
-
-class GameManager;
 
 class GameReport {
 public:
@@ -25,12 +21,6 @@ public:
     // Writes a summary built earlier (and perhaps added to) in the same way.
     static bool Write(const std::string& path, const nlohmann::ordered_json& report,
                       std::string* error = nullptr);
-
-    // The run's log, kept until the engine shuts down. The game manager records each state it
-    // enters, the level each payment of its floors, the money checkers each cell that pays.
-    static void RecordState(const Util::Pattern::IState<GameManager>& state);
-    static void RecordPayment(int money);
-    static void RecordCellPaid();
 };
 
 }  // namespace Dustdash

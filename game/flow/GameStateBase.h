@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "game/flow/GameManager.h"
-#include "game/flow/State.h"
-#include "game/flow/WeakHandler.h"
+#include "util/pattern/State.h"
+#include "util/pattern/WeakHandler.h"
 
 namespace Dustdash::State {
 

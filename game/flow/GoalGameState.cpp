@@ -4,7 +4,7 @@
 #include "engine/core/Transform.h"
 #include "game/flow/CompleteGameState.h"
 #include "game/flow/GameCameraManager.h"
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 #include "game/players/VacbotPlayer.h"
 
 namespace Dustdash::State {

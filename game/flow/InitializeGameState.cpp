@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "game/flow/GameData.h"
-#include "game/flow/GameModel.h"
-#include "game/flow/GameParameter.h"
-#include "game/flow/Level.h"
+#include "game/model/GameData.h"
+#include "game/model/GameModel.h"
+#include "game/model/GameParameter.h"
+#include "game/objects/Level.h"
 #include "game/flow/WaitForInputGameState.h"
 #include "game/players/VacbotPlayer.h"
 #include "game/ui/GameUI.h"

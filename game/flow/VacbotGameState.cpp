@@ -5,7 +5,7 @@
 #include "engine/core/Transform.h"
 #include "game/flow/GameCameraManager.h"
 #include "game/flow/GoalGameState.h"
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 #include "game/players/VacbotPlayer.h"
 
 namespace Dustdash::State {

@@ -3,7 +3,7 @@
 
 #include "engine/core/Transform.h"
 #include "game/flow/GameCameraManager.h"
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 #include "game/flow/StartGameState.h"
 #include "game/players/CollectorPlayer.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/Script.h"
 #include "engine/reactive/Subject.h"
 #include "engine/reactive/Subscription.h"
-#include "game/objects/CleanRewardData.h"
+#include "game/model/CleanRewardData.h"
 
 namespace Dustdash {
 

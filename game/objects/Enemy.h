@@ -11,7 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Script.h"
 #include "engine/reactive/Subscription.h"
-#include "game/flow/VacbotModel.h"
+#include "game/model/VacbotModel.h"
 
 namespace Dustdash {
 

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "game/flow/GameReport.h"
+#include "game/model/PlayLog.h"
 #include "game/players/VacbotPlayer.h"
 
 namespace Dustdash {
@@ -20,7 +20,7 @@ void MoneyChecker::OnTriggerEnter(Engine::Collider& other) {
     if (!other.gameObject()->GetComponent<VacbotPlayer>()) return;
     // Shown halfway between the cell and the vacbot, where the eye is.
     const Engine::Vector3 at = (transform()->position() + other.transform()->position()) * 0.5f;
-    GameReport::RecordCellPaid();
+    PlayLog::RecordCellPaid();
     onTriggered.OnNext(CleanRewardData{at, _moneyAmount});
     gameObject()->SetActive(false);
 }

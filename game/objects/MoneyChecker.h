@@ -4,7 +4,7 @@
 #include "engine/assets/Reflection.h"
 #include "engine/core/Script.h"
 #include "engine/reactive/Subject.h"
-#include "game/objects/CleanRewardData.h"
+#include "game/model/CleanRewardData.h"
 
 namespace Dustdash {
 

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "game/flow/ServiceLocator.h"
+#include "util/pattern/ServiceLocator.h"
 #include "game/objects/Battery.h"
 #include "game/objects/BatteryFactory.h"
 #include "game/players/VacbotPlayer.h"

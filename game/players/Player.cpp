@@ -3,7 +3,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 #include "game/players/IdlePlayerState.h"
 
 namespace Dustdash {

@@ -10,7 +10,7 @@
 #include "engine/core/Script.h"
 #include "engine/reactive/Subject.h"
 #include "engine/reactive/Unit.h"
-#include "game/flow/IStateMachine.h"
+#include "util/pattern/IStateMachine.h"
 
 namespace Engine {
 class Rigidbody;

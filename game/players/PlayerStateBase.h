@@ -6,8 +6,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/reactive/Subscription.h"
-#include "game/flow/State.h"
-#include "game/flow/WeakHandler.h"
+#include "util/pattern/State.h"
+#include "util/pattern/WeakHandler.h"
 #include "game/players/Player.h"
 
 namespace Engine {

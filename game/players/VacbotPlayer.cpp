@@ -13,7 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 #include "game/objects/Enemy.h"
 #include "game/objects/GoalObject.h"
 #include "game/players/DamagePlayerState.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/paint/Brush.h"
 #include "engine/reactive/Subscription.h"
-#include "game/flow/VacbotModel.h"
+#include "game/model/VacbotModel.h"
 #include "game/players/Player.h"
 #include "util/GameUtil.h"
 

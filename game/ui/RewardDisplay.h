@@ -8,7 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/objects/CleanRewardData.h"
+#include "game/model/CleanRewardData.h"
 #include "util/FactoryObject.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 
 #include "engine/assets/Reflection.h"
 #include "engine/core/Math.h"
-#include "game/objects/CleanRewardData.h"
+#include "game/model/CleanRewardData.h"
 #include "game/ui/RewardDisplay.h"
 #include "util/GameObjectFactory.h"
 

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/ui/Text.h"
-#include "game/flow/GameModel.h"
+#include "game/model/GameModel.h"
 
 namespace Dustdash::UI {
 

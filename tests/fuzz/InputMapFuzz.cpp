@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FuzzTarget.h"
-#include "game/flow/GameInputAction.h"
+#include "game/input/GameInputAction.h"
 
 DD_FUZZ_TARGET(InputMap) {
     std::string error;

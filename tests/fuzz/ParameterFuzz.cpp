@@ -5,8 +5,8 @@
 
 #include "FuzzTarget.h"
 #include "engine/core/Log.h"
-#include "game/flow/GameParameter.h"
-#include "game/flow/Level.h"
+#include "game/model/GameParameter.h"
+#include "game/objects/Level.h"
 
 DD_FUZZ_TARGET(Parameter) {
     std::string error;

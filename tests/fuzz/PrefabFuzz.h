@@ -8,7 +8,7 @@
 
 #include "engine/assets/Prefab.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/ServiceLocator.h"
+#include "util/pattern/ServiceLocator.h"
 
 namespace Fuzz {
 

@@ -7,7 +7,7 @@
 #include "FuzzTarget.h"
 #include "engine/assets/Application.h"
 #include "engine/platform/FileSystem.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 
 namespace {
 // The real file system without its syncs, which would cost a disk flush per input and say

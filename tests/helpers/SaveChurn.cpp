@@ -7,7 +7,7 @@
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 #include "game/flow/GameScenes.h"
 
 int main(int argc, char** argv) {

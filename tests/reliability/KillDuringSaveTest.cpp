@@ -23,7 +23,7 @@
 
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 
 namespace fs = std::filesystem;
 

@@ -24,7 +24,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/PlatformEvents.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 #include "game/flow/GameReport.h"
 #include "game/flow/GameScenes.h"
 

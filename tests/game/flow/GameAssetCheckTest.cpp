@@ -11,8 +11,8 @@
 #include "engine/assets/Application.h"
 #include "engine/assets/AssetValidator.h"
 #include "engine/core/Log.h"
-#include "game/flow/GameData.h"
-#include "game/flow/GameParameter.h"
+#include "game/model/GameData.h"
+#include "game/model/GameParameter.h"
 #include "support/EngineFixture.h"
 
 namespace fs = std::filesystem;

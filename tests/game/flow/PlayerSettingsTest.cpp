@@ -10,8 +10,8 @@
 
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
-#include "game/flow/GameData.h"
-#include "game/flow/PlayerSettings.h"
+#include "game/model/GameData.h"
+#include "game/model/PlayerSettings.h"
 
 using Dustdash::Data::PlayerSettings;
 namespace fs = std::filesystem;

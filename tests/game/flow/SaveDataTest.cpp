@@ -10,8 +10,8 @@
 
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
-#include "game/flow/GameData.h"
-#include "game/flow/SaveDataUtil.h"
+#include "game/model/GameData.h"
+#include "game/model/SaveDataUtil.h"
 #include "support/FaultyFiles.h"
 
 using Dustdash::Data::GameData;
@@ -103,8 +103,6 @@ TEST_F(SaveDataTest, NoFileGivesNothingWithoutALogLine) {
     Engine::LogCapture log;
     EXPECT_EQ(SaveDataUtil::Load<GameData>(kPath), nullptr);
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_FALSE(SaveDataUtil::Load(kPath).has_value());
-    EXPECT_TRUE(log.Contains("次のファイルが存在しません: " + File().string()));
 }
 
 TEST_F(SaveDataTest, BadFileIsLoggedAndKeptAsideForRecovery) {

@@ -3,7 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Script.h"
-#include "game/flow/ServiceLocator.h"
+#include "util/pattern/ServiceLocator.h"
 #include "support/EngineFixture.h"
 
 using Dustdash::Util::Pattern::ServiceLocator;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/flow/IStateMachine.h"
-#include "game/flow/State.h"
+#include "util/pattern/IStateMachine.h"
+#include "util/pattern/State.h"
 
 using namespace Dustdash::Util::Pattern;
 

@@ -10,7 +10,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
-#include "game/flow/ServiceLocator.h"
+#include "util/pattern/ServiceLocator.h"
 #include "game/objects/Battery.h"
 #include "game/objects/BatteryFactory.h"
 #include "game/players/CollectorPlayer.h"

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/VacbotPlayer.h"
 #include "support/EngineFixture.h"

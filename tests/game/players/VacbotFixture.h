@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/flow/VacbotModel.h"
+#include "game/model/VacbotModel.h"
 #include "game/objects/Enemy.h"
 #include "game/objects/GoalObject.h"
 #include "game/players/VacbotPlayer.h"

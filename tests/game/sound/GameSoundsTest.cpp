@@ -14,7 +14,7 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/flow/GameScenes.h"
-#include "game/flow/PlayerSettings.h"
+#include "game/model/PlayerSettings.h"
 #include "game/objects/AdditionGate.h"
 #include "game/objects/SubstractionGate.h"
 #include "game/sound/GameSounds.h"

@@ -6,7 +6,7 @@
 #include "engine/vcam/VirtualCamera.h"
 #include "game/flow/BatteryTransferGameState.h"
 #include "game/flow/GameCameraManager.h"
-#include "game/flow/GameModel.h"
+#include "game/model/GameModel.h"
 #include "game/flow/VacbotGameState.h"
 #include "game/objects/Battery.h"
 #include "game/players/VacbotPlayer.h"

@@ -9,7 +9,7 @@
 #include "game/flow/BatteryTransferGameState.h"
 #include "game/flow/CollectorGameState.h"
 #include "game/flow/GameCameraManager.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 #include "game/flow/WaitForInputGameState.h"
 #include "game/players/GameOverPlayerState.h"
 #include "game/players/IdlePlayerState.h"

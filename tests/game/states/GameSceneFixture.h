@@ -12,10 +12,10 @@
 #include "engine/core/Object.h"
 #include "engine/platform/PlatformEvents.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameParameter.h"
+#include "game/model/GameParameter.h"
 #include "game/flow/GameScenes.h"
-#include "game/flow/Level.h"
-#include "game/flow/ServiceLocator.h"
+#include "game/objects/Level.h"
+#include "util/pattern/ServiceLocator.h"
 #include "game/players/CollectorPlayer.h"
 #include "support/EngineFixture.h"
 

@@ -1,10 +1,10 @@
 // Reading and writing the settings file: everything goes through the save layer, so the
 // file gets the same crash-safe write and the same keeping-aside of an unusable copy.
-#include "game/flow/PlayerSettings.h"
+#include "game/model/PlayerSettings.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/SaveDataUtil.h"
+#include "game/model/SaveDataUtil.h"
 
 namespace Dustdash::Data {
 

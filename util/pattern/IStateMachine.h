@@ -9,7 +9,7 @@
 #pragma once
 #include <memory>
 
-#include "game/flow/IState.h"
+#include "util/pattern/IState.h"
 
 namespace Dustdash::Util::Pattern {
 

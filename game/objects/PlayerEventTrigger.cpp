@@ -1,5 +1,5 @@
 // Reporting players that enter the volume.
-#include "game/flow/PlayerEventTrigger.h"
+#include "game/objects/PlayerEventTrigger.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"

@@ -1,9 +1,9 @@
 // Loading and saving the record.
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 
 #include "engine/core/Runtime.h"
-#include "game/flow/GameParameter.h"
-#include "game/flow/SaveDataUtil.h"
+#include "game/model/GameParameter.h"
+#include "game/model/SaveDataUtil.h"
 
 namespace Dustdash::Data {
 

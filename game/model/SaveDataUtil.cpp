@@ -1,6 +1,6 @@
 // The save layer over the engine's file layer: paths below the data folder, the folders of
 // a first save, and unusable files kept aside.
-#include "game/flow/SaveDataUtil.h"
+#include "game/model/SaveDataUtil.h"
 
 #include "engine/core/Log.h"
 
@@ -79,20 +79,6 @@ std::string SaveDataUtil::JoinMessages(const std::vector<std::string>& messages)
 
 bool SaveDataUtil::ReadText(const std::string& path, std::string& text, std::string& error) {
     return FileSystem::ReadFile(FullPath(path), maxFileBytes, text, error);
-}
-
-std::optional<std::string> SaveDataUtil::Load(const std::string& path) {
-    const std::string full = FullPath(path);
-    if (!Exists(path)) {
-        Engine::Log::Error("次のファイルが存在しません: " + full);
-        return std::nullopt;
-    }
-    std::string text, error;
-    if (!ReadText(path, text, error)) {
-        Engine::Log::Error(error);
-        return std::nullopt;
-    }
-    return text;
 }
 
 void SaveDataUtil::Delete(const std::string& path) {

@@ -1,5 +1,5 @@
 // Power changes of the vacbot.
-#include "game/flow/VacbotModel.h"
+#include "game/model/VacbotModel.h"
 
 #include <algorithm>
 

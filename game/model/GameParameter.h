@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/assets/Reflection.h"
-#include "game/flow/GameData.h"
+#include "game/model/GameData.h"
 
 namespace Dustdash {
 class Level;

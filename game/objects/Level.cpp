@@ -1,15 +1,15 @@
 // Wiring a level to the game model and to the touch input.
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
-#include "game/flow/GameInputAction.h"
-#include "game/flow/GameReport.h"
-#include "game/flow/GameModel.h"
-#include "game/flow/PlayerEventTrigger.h"
+#include "game/input/GameInputAction.h"
+#include "game/model/PlayLog.h"
+#include "game/model/GameModel.h"
+#include "game/objects/PlayerEventTrigger.h"
 #include "game/objects/DirtyFloor.h"
 #include "game/objects/Enemy.h"
 #include "game/players/CollectorPlayer.h"
@@ -39,13 +39,16 @@ void Level::OnDisable() {
 
 void Level::Start() {
     if (!_gameInput) return;
-    // The callbacks are never removed: they end with the level's input wrapper.
-    _gameInput->Player().TouchStart()->started().Add([this](const auto& context) {
-        onTouchStartSubject.OnNext(context.template ReadValue<Engine::Vector2>());
-    });
-    _gameInput->Player().Drag()->performed().Add([this](const auto& context) {
-        onDragSubject.OnNext(context.template ReadValue<Engine::Vector2>());
-    });
+    // Owned by the level: they end with it (or with its input wrapper, whichever goes first).
+    auto forward = [this](Engine::InputAction::Event& phase, Engine::Subject<Engine::Vector2>& to) {
+        phase
+            .Add([&to](const Engine::InputAction::CallbackContext& context) {
+                to.OnNext(context.ReadValue<Engine::Vector2>());
+            })
+            .AddTo(*this);
+    };
+    forward(_gameInput->Player().TouchStart()->started(), onTouchStartSubject);
+    forward(_gameInput->Player().Drag()->performed(), onDragSubject);
 }
 
 void Level::OnDestroy() {
@@ -60,7 +63,7 @@ void ReportUnset(const Engine::GameObject* level, const char* field) {
 
 void Level::Init(GameModel& model) {
     // The run's log counts every payment of the level's floors.
-    onRewardEarned.Subscribe([](const CleanRewardData& r) { GameReport::RecordPayment(r.money); });
+    onRewardEarned.Subscribe([](const CleanRewardData& r) { PlayLog::RecordPayment(r.money); });
     for (const auto& floor : _canvases) {
         if (!floor) continue;
         floor->Init();

@@ -3,8 +3,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "game/flow/IState.h"
-#include "game/flow/IStateMachine.h"
+#include "util/pattern/IState.h"
+#include "util/pattern/IStateMachine.h"
 
 namespace Dustdash::Util::Pattern {
 

@@ -1,5 +1,5 @@
 // Fetching the parameter asset and choosing levels from it.
-#include "game/flow/GameParameter.h"
+#include "game/model/GameParameter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +9,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "game/flow/Level.h"
+#include "game/objects/Level.h"
 
 namespace Dustdash::Data {
 

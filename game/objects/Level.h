@@ -10,7 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Script.h"
 #include "engine/reactive/Subject.h"
-#include "game/objects/CleanRewardData.h"
+#include "game/model/CleanRewardData.h"
 
 namespace Dustdash {
 
