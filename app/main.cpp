@@ -30,6 +30,7 @@
 #include "engine/render/DemoScene.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderStatsLog.h"
 #include "game/model/GameData.h"
 #include "game/flow/GameReport.h"
 #include "game/model/PlayerSettings.h"
@@ -70,6 +71,20 @@ struct StartupTimes {
                 {"peakResidentMB", static_cast<double>(usage.ru_maxrss) / 1024.0}};
     }
 };
+
+// The "render" entry of a rendered run's report: draw calls (all passes and the UI), the
+// shadow pass's share of them and triangles per frame, largest and mean, and the frame time
+// (from one frame's start to the next, the picture on screen) that 95 % of frames stay within.
+nlohmann::ordered_json DescribeRender(const RenderStatsLog& log) {
+    auto figure = [](const RenderStatsLog::Figure& f) {
+        return nlohmann::ordered_json{{"max", f.max}, {"mean", f.mean}};
+    };
+    return {{"frames", log.frames()},
+            {"drawCalls", figure(log.drawCalls())},
+            {"shadowDrawCalls", figure(log.shadowDrawCalls())},
+            {"triangles", figure(log.triangles())},
+            {"frameMsP95", log.frameMsP95()}};
+}
 
 }  // namespace
 
@@ -181,12 +196,14 @@ static int Run(int argc, char** argv) {
         return true;  // the page shows what was drawn when the frame returns
     });
 #endif
+    RenderStatsLog renderLog;
     for (int frame = 0; opt.frames == 0 || frame < opt.frames; ++frame) {
         if (pump) {
             pump->Poll();
             while (pump->paused() && !pump->quitRequested()) pump->WaitAndPoll(100);
             if (pump->quitRequested()) break;
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         runtime.Tick();
         const bool last = opt.frames > 0 && frame + 1 == opt.frames;
         if (last && !opt.screenshot.empty()) {
@@ -195,6 +212,10 @@ static int Run(int argc, char** argv) {
         }
         if (window.isOpen()) window.Present();
         startup.FirstFrame();
+        if (const GLRenderer* renderer = GLRenderer::instance())
+            renderLog.Add(renderer->stats(), std::chrono::duration<double, std::milli>(
+                                                 std::chrono::steady_clock::now() - frameStart)
+                                                 .count());
     }
     // The summary describes the game as the last frame left it, before anything is torn down.
     if (!opt.report.empty()) {
@@ -202,6 +223,7 @@ static int Run(int argc, char** argv) {
         auto report = Dustdash::GameReport::Build();
         if (opt.autoplay) report["autoplay"] = Dustdash::Tools::AutoplayBot::Summary();
         report["startup"] = startup.Describe();
+        if (!opt.headless) report["render"] = DescribeRender(renderLog);
         if (!Dustdash::GameReport::Write(opt.report, report, &error)) return Fail(error, 1);
     }
     if (InputRecorder::isRecording()) {

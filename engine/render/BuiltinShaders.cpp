@@ -1,6 +1,8 @@
 // GLSL ES 3.0 sources (they compile unchanged for WebGL 2).
 #include "engine/render/BuiltinShaders.h"
 
+#include <regex>
+
 #include "engine/assets/Resources.h"
 #include "engine/render/Shader.h"
 
@@ -10,12 +12,26 @@ namespace {
 
 const char* kVersion = "#version 300 es\n";
 
+// The instanced variant reads the object's matrices and main colour from vertex attributes,
+// one set per instance (or one set for a whole batch merged in world space), in place of
+// the uniforms; the shader's own code stays as it is.
 const char* kVertexPrelude = R"(precision highp float;
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_UV;
+#ifdef DD_INSTANCED
+layout(location = 3) in mat4 dd_InstanceObjectToWorld;
+layout(location = 7) in mat3 dd_InstanceNormalMatrix;
+layout(location = 10) in vec4 dd_InstanceColor;
+flat out vec4 dd_Color;
+#define u_ObjectToWorld dd_InstanceObjectToWorld
+#define u_NormalMatrix dd_InstanceNormalMatrix
+#define _BaseColor dd_InstanceColor
+#define main dd_ShaderMain
+#else
 uniform mat4 u_ObjectToWorld;
 uniform mat3 u_NormalMatrix;
+#endif
 uniform mat4 u_MatrixVP;
 uniform vec3 u_CameraPosition;
 uniform float u_Time;
@@ -26,6 +42,10 @@ uniform float u_Time;
 // squared into linear light and brought back with a square root: cheap and close enough.
 const char* kFragmentPrelude = R"(precision highp float;
 precision highp sampler2DShadow;
+#ifdef DD_INSTANCED
+flat in vec4 dd_Color;
+#define _BaseColor dd_Color
+#endif
 uniform vec3 u_CameraPosition;
 uniform float u_Time;
 uniform vec3 u_LightDirection;
@@ -121,11 +141,31 @@ void main() {
 }
 )";
 
+// After the shader's vertex code in the instanced variant: the per-instance colour on its way
+// to the fragment stage, then the shader's own main.
+const char* kInstancedVertexMain = R"(
+#undef main
+void main() {
+    dd_Color = dd_InstanceColor;
+    dd_ShaderMain();
+}
+)";
+
 std::string Defines(const Shader& shader, uint32_t mask) {
     std::string out;
     for (size_t i = 0; i < shader.keywords().size(); ++i)
         if (mask & (1u << i)) out += "#define " + shader.keywords()[i] + " 1\n";
+    if (mask & BuiltinShaders::kInstanced) out += "#define DD_INSTANCED 1\n";
     return out;
+}
+
+// The instanced variant's main colour comes from the prelude: the shader's own declaration
+// of the uniform goes.
+std::string StageSource(const std::string& source, uint32_t mask) {
+    if (!(mask & BuiltinShaders::kInstanced)) return source;
+    static const std::regex declaration(
+        R"(uniform\s+(?:(?:lowp|mediump|highp)\s+)?vec4\s+_BaseColor\s*;)");
+    return std::regex_replace(source, declaration, "");
 }
 
 }  // namespace
@@ -146,19 +186,27 @@ std::shared_ptr<Shader> BuiltinShaders::LoadResource(std::string_view name) {
 }
 
 std::string BuiltinShaders::VertexStage(const Shader& shader, uint32_t mask) {
-    return std::string(kVersion) + Defines(shader, mask) + kVertexPrelude + shader.vertexSource();
+    std::string s = std::string(kVersion) + Defines(shader, mask) + kVertexPrelude +
+                    StageSource(shader.vertexSource(), mask);
+    if (mask & kInstanced) s += kInstancedVertexMain;
+    return s;
 }
 
 std::string BuiltinShaders::FragmentStage(const Shader& shader, uint32_t mask) {
     return std::string(kVersion) + Defines(shader, mask) + kFragmentPrelude +
-           shader.fragmentSource();
+           StageSource(shader.fragmentSource(), mask);
 }
 
-const char* BuiltinShaders::ShadowVertex() {
-    return R"(#version 300 es
-precision highp float;
+std::string BuiltinShaders::ShadowVertex(bool instanced) {
+    return std::string(kVersion) + (instanced ? "#define DD_INSTANCED 1\n" : "") +
+           R"(precision highp float;
 layout(location = 0) in vec3 a_Position;
+#ifdef DD_INSTANCED
+layout(location = 3) in mat4 dd_InstanceObjectToWorld;
+#define u_ObjectToWorld dd_InstanceObjectToWorld
+#else
 uniform mat4 u_ObjectToWorld;
+#endif
 uniform mat4 u_MatrixVP;
 void main() { gl_Position = u_MatrixVP * (u_ObjectToWorld * vec4(a_Position, 1.0)); }
 )";

@@ -14,6 +14,9 @@ public:
     // Uploads `mesh` if its copy is missing or stale; false when there is nothing to draw
     // (no triangles, or data that does not fit together).
     bool Ensure(const Mesh& mesh);
+    // Attributes 0 to 2 (position, normal, uv) of the bound vertex array from a mesh's vertex
+    // buffer, bound to GL_ARRAY_BUFFER.
+    static void SetVertexLayout();
 
 private:
     unsigned _generation = 0;

@@ -23,8 +23,12 @@ GLProgram* GLProgramCache::Get(const std::shared_ptr<Shader>& shader, uint32_t m
     std::string error;
     p->id = GpuProgram::Build(BuiltinShaders::VertexStage(*shader, mask),
                               BuiltinShaders::FragmentStage(*shader, mask), shader->name(), error);
+    p->mask = mask;
     if (!p->id) {
-        Log::Error("{}", error);
+        if (mask & BuiltinShaders::kInstanced)
+            Log::Warning("{} (its draws go one by one)", error);
+        else
+            Log::Error("{}", error);
         if (errorOut) *errorOut = error;
     } else {
         p->ok = true;
@@ -48,6 +52,16 @@ GLProgram* GLProgramCache::For(const Material& m) {
     }
     GLProgram* p = Get(shader, cache.keywordMask);
     return p->ok ? p : nullptr;
+}
+
+GLProgram* GLProgramCache::Instanced(GLProgram& p) {
+    if (p.mask & BuiltinShaders::kInstanced) return &p;
+    if (!p.instancedLooked) {
+        p.instancedLooked = true;
+        GLProgram* v = Get(p.keepAlive, p.mask | BuiltinShaders::kInstanced);
+        p.instancedVariant = v->ok ? v : nullptr;
+    }
+    return p.instancedVariant;
 }
 
 void GLProgramCache::Release() {

@@ -33,7 +33,10 @@ struct GLProgram {
           lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1,
           shadowMatrix = -1, shadowParams = -1, fogParams = -1, fogColor = -1;
     std::vector<MaterialUniform> material;
-    unsigned passStamp = 0;  // the pass whose globals the program holds
+    unsigned passStamp = 0;                 // the pass whose globals the program holds
+    uint32_t mask = 0;                      // keywords, and BuiltinShaders::kInstanced
+    GLProgram* instancedVariant = nullptr;  // once looked for: null when it does not build
+    bool instancedLooked = false;
 };
 
 class GLProgramCache {
@@ -44,6 +47,9 @@ public:
                    std::string* errorOut = nullptr);
     // The program that draws `m`, or null when it has no shader or the program did not build.
     GLProgram* For(const Material& m);
+    // The instanced variant of `p` (which draws many instances, or a merged batch, in one
+    // call), or null when the shader has none that builds; its draws then go one by one.
+    GLProgram* Instanced(GLProgram& p);
     void Release();
 
     // The material's properties into the program's uniforms and texture units (unset ones

@@ -15,6 +15,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLDrawList.h"
+#include "engine/render/GLInstancing.h"
 #include "engine/render/GLMeshBuffers.h"
 #include "engine/render/GLParticlePass.h"
 #include "engine/render/GLProgramCache.h"
@@ -50,8 +52,11 @@ public:
         if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
         _program = _emptyVao = 0;
     }
+    // After the opaque scene: only where nothing was drawn (the far plane's depth), so the
+    // sky's pixels under the scene are never shaded.
     void Draw(const Camera& cam) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -73,12 +78,14 @@ private:
 }  // namespace
 
 struct GLRenderer::Impl {
-    struct DrawItem {
-        uint64_t key;
-        float distance;
-        MeshRenderer* renderer;
-        const Material* material;
-        GLProgram* program;
+    // What the GL state holds from the batch drawn last.
+    struct PassState {
+        const GLProgram* program = nullptr;
+        const Material* material = nullptr;
+        unsigned materialVersion = ~0u;
+        const Mesh* mesh = nullptr;
+        int state = -1;
+        int receive = -1;
     };
 
     GLProgramCache programs;
@@ -87,10 +94,15 @@ struct GLRenderer::Impl {
     SkyPass sky;
     GLParticlePass particles;
 
-    // The camera being drawn: what it sees, as sorted draws.
+    // The camera being drawn: what it sees, as sorted draws in batches.
     std::vector<MeshRenderer*> visible;
-    std::vector<DrawItem> draws;
+    GLDrawList drawList;
+    GLInstanceBuffer instances;
+    GLMergeBuffer merged;
+    PassState current;
     unsigned passStamp = 0;
+    bool batching = true;
+    bool skyPending = false;  // a sky camera's sky, not yet drawn
 
     // Per-pass globals.
     Matrix4 viewProjection{1.f};
@@ -115,6 +127,8 @@ struct GLRenderer::Impl {
 
     void Release() {
         programs.Release();
+        instances.Release();
+        merged.Release();
         shadow.Release();
         sky.Release();
         particles.Release();
@@ -127,6 +141,8 @@ struct GLRenderer::Impl {
     // The context went away with every object in it: nothing to delete, only to forget.
     void Forget() {
         programs = GLProgramCache{};
+        instances = GLInstanceBuffer{};
+        merged = GLMergeBuffer{};
         shadow = GLShadowMap{};
         sky = SkyPass{};
         particles = GLParticlePass{};
@@ -187,6 +203,81 @@ struct GLRenderer::Impl {
         glFrontFace(mirrored ? GL_CCW : GL_CW);
     }
 
+    static glm::mat3 NormalMatrix(const Matrix4& objectToWorld) {
+        return glm::transpose(glm::inverse(glm::mat3(objectToWorld)));
+    }
+
+    // Instance records and merged vertices of every batch of the pass, uploaded at once.
+    void GatherBatchData() {
+        instances.Clear();
+        merged.Clear();
+        const auto& items = drawList.items();
+        const auto& members = drawList.members();
+        const int colour = Material::BaseColorID();
+        for (GLDrawList::Batch& b : drawList.batches()) {
+            if (b.kind == GLDrawList::Kind::Single) continue;
+            b.dataFirst =
+                b.kind == GLDrawList::Kind::Instanced ? instances.count() : merged.indexCount();
+            for (int k = b.first; k < b.first + b.count; ++k) {
+                const GLDrawList::Item& item = items[static_cast<size_t>(members[k])];
+                if (!meshes.Ensure(*item.mesh)) continue;
+                const Vector4 c = item.material->GetVector(colour);
+                if (b.kind == GLDrawList::Kind::Instanced)
+                    instances.Add(*item.objectToWorld, NormalMatrix(*item.objectToWorld), c);
+                else
+                    merged.Add(*item.mesh, *item.objectToWorld, NormalMatrix(*item.objectToWorld),
+                               c);
+            }
+            b.dataCount =
+                (b.kind == GLDrawList::Kind::Instanced ? instances.count() : merged.indexCount()) -
+                b.dataFirst;
+        }
+        instances.Upload();
+        merged.Upload();
+    }
+
+    // The program, material, render state and shadow switch of a batch's first item,
+    // changing only what differs from the batch before.
+    void Prepare(GLProgram& p, const GLDrawList::Item& item, RenderStats& stats) {
+        if (&p != current.program) {
+            glUseProgram(p.id);
+            SetPassUniforms(p);
+            current.program = &p;
+            current.material = nullptr;
+            current.receive = -1;
+            ++stats.programSwitches;
+        }
+        if (item.material != current.material ||
+            item.material->version() != current.materialVersion) {
+            GLProgramCache::SetMaterialUniforms(p, *item.material);
+            current.material = item.material;
+            current.materialVersion = item.material->version();
+            ++stats.materialSwitches;
+        }
+        const bool mirrored = item.state & GLDrawList::kMirrored;
+        const int state = static_cast<int>(p.shader->blend()) * 16 +
+                          static_cast<int>(p.shader->cull()) * 4 +
+                          (p.shader->depthWrite() ? 2 : 0) + (mirrored ? 1 : 0);
+        if (state != current.state) {
+            ApplyState(*p.shader, mirrored);
+            current.state = state;
+        }
+        const int receive = item.state & GLDrawList::kReceivesShadows ? 1 : 0;
+        if (receive != current.receive) {
+            Vector4 sp = shadowParams;
+            if (!receive) sp.x = 0.f;
+            glUniform4fv(p.shadowParams, 1, glm::value_ptr(sp));
+            current.receive = receive;
+        }
+    }
+
+    // The sky between the opaque and the see-through draws.
+    void DrawSkyBehind(const Camera& cam) {
+        skyPending = false;
+        sky.Draw(cam);
+        current = PassState{};
+    }
+
     void RenderCamera(const Camera& cam, RenderStats& stats) {
         ++stats.cameras;
         visible.clear();
@@ -196,7 +287,7 @@ struct GLRenderer::Impl {
         const Light* light = Light::main();
         shadowParams = Vector4(0.f);
         if (light && light->shadows() != LightShadows::None && !visible.empty()) {
-            shadow.Render(cam, *light, meshes, stats);
+            shadow.Render(cam, *light, meshes, batching, stats);
             shadowParams = shadow.params();
         }
         lightDirection = light ? -light->direction() : Vector3(0, 1, 0);
@@ -210,7 +301,8 @@ struct GLRenderer::Impl {
         switch (cam.clearFlags()) {
             case CameraClearFlags::Skybox:
                 glClear(GL_DEPTH_BUFFER_BIT);
-                sky.Draw(cam);
+                skyPending = batching;
+                if (!skyPending) sky.Draw(cam);
                 fogColor = Vector3(RenderSettings::skyHorizonColor());
                 break;
             case CameraClearFlags::SolidColor: {
@@ -230,88 +322,58 @@ struct GLRenderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
 
-        draws.clear();
-        for (MeshRenderer* r : visible) {
-            const float dist =
-                glm::dot(r->bounds().center - cameraPosition, cam.transform()->forward());
-            for (const auto& mp : r->sharedMaterials()) {
-                const Material* m = mp.get();
-                if (!m) continue;
-                GLProgram* p = programs.For(*m);
-                if (!p) continue;
-                const uint64_t queue = static_cast<uint64_t>(std::clamp(m->renderQueue(), 0, 4095));
-                uint64_t key;
-                if (p->shader->blend() == BlendMode::Opaque && queue < 2500) {
-                    // Fewest state changes: queue, program, material, mesh.
-                    key = (queue << 52) | ((static_cast<uint64_t>(p->id) & 0xFFFF) << 36) |
-                          ((static_cast<uint64_t>(m->id()) & 0xFFFFF) << 16) |
-                          (reinterpret_cast<uintptr_t>(r->mesh().get()) >> 4 & 0xFFFF);
-                } else {
-                    // Back to front.
-                    const float d = std::clamp(dist, 0.f, 65535.f);
-                    key = (queue << 52) | (static_cast<uint64_t>(65535.f - d) & 0xFFFF) << 36;
-                }
-                draws.push_back(DrawItem{key, dist, r, m, p});
-            }
-        }
-        std::sort(draws.begin(), draws.end(),
-                  [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+        drawList.Build(cam, visible, viewProjection, programs, batching);
+        GatherBatchData();
 
         glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
         glBindTexture(GL_TEXTURE_2D, shadow.texture());
         ++passStamp;
-        const GLProgram* curProgram = nullptr;
-        const Material* curMaterial = nullptr;
-        const Mesh* curMesh = nullptr;
-        unsigned curMaterialVersion = ~0u;
-        int curState = -1;
-        float curReceive = -1.f;
-        for (const DrawItem& d : draws) {
-            const Mesh& mesh = *d.renderer->mesh();
-            if (!meshes.Ensure(mesh)) continue;
-            GLProgram& p = *d.program;
-            if (&p != curProgram) {
-                glUseProgram(p.id);
-                SetPassUniforms(p);
-                curProgram = &p;
-                curMaterial = nullptr;
-                curReceive = -1.f;
-                ++stats.programSwitches;
+        current = PassState{};
+        const auto& items = drawList.items();
+        const auto& members = drawList.members();
+        for (const GLDrawList::Batch& b : drawList.batches()) {
+            const GLDrawList::Item& first = items[static_cast<size_t>(members[b.first])];
+            if (skyPending && first.backToFront) DrawSkyBehind(cam);
+            if (b.kind == GLDrawList::Kind::Single) {
+                if (!meshes.Ensure(*first.mesh)) continue;
+                GLProgram& p = *first.program;
+                Prepare(p, first, stats);
+                glUniformMatrix4fv(p.objectToWorld, 1, GL_FALSE,
+                                   glm::value_ptr(*first.objectToWorld));
+                const glm::mat3 normalMatrix = NormalMatrix(*first.objectToWorld);
+                glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+                if (first.mesh != current.mesh) {
+                    glBindVertexArray(first.mesh->gpu.vao);
+                    current.mesh = first.mesh;
+                }
+                glDrawElements(GL_TRIANGLES, first.mesh->gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+                ++stats.drawCalls;
+                stats.triangles += first.mesh->gpu.indexCount / 3;
+                continue;
             }
-            if (d.material != curMaterial || d.material->version() != curMaterialVersion) {
-                GLProgramCache::SetMaterialUniforms(p, *d.material);
-                curMaterial = d.material;
-                curMaterialVersion = d.material->version();
-                ++stats.materialSwitches;
+            GLProgram& p = *programs.Instanced(*first.program);
+            if (b.kind == GLDrawList::Kind::Instanced) {
+                if (b.dataCount == 0) continue;
+                Prepare(p, first, stats);
+                instances.Bind(*first.mesh, b.dataFirst);
+                current.mesh = nullptr;
+                glDrawElementsInstanced(GL_TRIANGLES, first.mesh->gpu.indexCount, GL_UNSIGNED_INT,
+                                        nullptr, b.dataCount);
+                ++stats.drawCalls;
+                stats.triangles += first.mesh->gpu.indexCount / 3 * b.dataCount;
+            } else {
+                if (b.dataCount == 0) continue;
+                Prepare(p, first, stats);
+                merged.Bind();
+                current.mesh = nullptr;
+                glDrawElements(GL_TRIANGLES, b.dataCount, GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(b.dataFirst) *
+                                                       sizeof(uint32_t)));
+                ++stats.drawCalls;
+                stats.triangles += b.dataCount / 3;
             }
-            const Matrix4& model = d.renderer->transform()->localToWorldMatrix();
-            const glm::mat3 m3(model);
-            const bool mirrored = glm::determinant(m3) < 0.f;
-            const int state = static_cast<int>(p.shader->blend()) * 16 +
-                              static_cast<int>(p.shader->cull()) * 4 +
-                              (p.shader->depthWrite() ? 2 : 0) + (mirrored ? 1 : 0);
-            if (state != curState) {
-                ApplyState(*p.shader, mirrored);
-                curState = state;
-            }
-            const float receive = d.renderer->receiveShadows() ? 1.f : 0.f;
-            if (receive != curReceive) {
-                Vector4 sp = shadowParams;
-                if (!d.renderer->receiveShadows()) sp.x = 0.f;
-                glUniform4fv(p.shadowParams, 1, glm::value_ptr(sp));
-                curReceive = receive;
-            }
-            glUniformMatrix4fv(p.objectToWorld, 1, GL_FALSE, glm::value_ptr(model));
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(m3));
-            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-            if (&mesh != curMesh) {
-                glBindVertexArray(mesh.gpu.vao);
-                curMesh = &mesh;
-            }
-            glDrawElements(GL_TRIANGLES, mesh.gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
-            stats.triangles += mesh.gpu.indexCount / 3;
         }
+        if (skyPending) DrawSkyBehind(cam);
         glBindVertexArray(0);
         particles.Draw(cam, viewProjection, stats);
         glDepthMask(GL_TRUE);
@@ -358,6 +420,14 @@ void GLRenderer::Uninstall() {
 bool GLRenderer::RecreateGpuObjects(std::string& error) {
     _impl->Forget();
     return _impl->Init(error);
+}
+
+void GLRenderer::SetBatching(bool on) {
+    _impl->batching = on;
+}
+
+bool GLRenderer::batching() const {
+    return _impl->batching;
 }
 
 GLRenderer* GLRenderer::instance() {

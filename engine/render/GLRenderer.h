@@ -1,6 +1,7 @@
 // The forward renderer on GLES 3.0. Each frame, for every enabled camera by depth: a shadow
 // map from the main light, the clear (or the sky), then opaque draws sorted by shader and
-// material, then transparent ones back to front. Needs a current GL context (Window).
+// material, then transparent ones back to front (DrawOrder), gathered into as few GPU calls
+// as the picture allows (GLDrawList). Needs a current GL context (Window).
 #pragma once
 #include <memory>
 #include <string>
@@ -27,7 +28,19 @@ public:
 
     // Draws one frame into the default framebuffer (the hook calls this).
     void RenderFrame();
+    // On (the default), the frame is drawn as cheaply as it can be: draws that may share a
+    // GPU call do (instances of one mesh, merged small meshes, shadow casters by mesh),
+    // opaque batches go nearest first and the sky behind them. Off, every draw goes on its
+    // own in the plain sorted order, the sky first: the same picture, for comparisons.
+    void SetBatching(bool on);
+    bool batching() const;
     const RenderStats& stats() const { return _stats; }
+    // What the screen overlay drew over this frame's scene, so the frame's figures hold
+    // every draw (the UI's renderer calls this after drawing).
+    void CountOverlay(int drawCalls, int triangles) {
+        _stats.uiDrawCalls += drawCalls;
+        _stats.uiTriangles += triangles;
+    }
 
     ~GLRenderer();
 

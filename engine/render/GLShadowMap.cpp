@@ -27,14 +27,21 @@ bool GLShadowMap::Init(std::string& error) {
     if (!_program) return false;
     _objectToWorld = glGetUniformLocation(_program, "u_ObjectToWorld");
     _matrixVP = glGetUniformLocation(_program, "u_MatrixVP");
+    _instancedProgram =
+        GpuProgram::Build(BuiltinShaders::ShadowVertex(true), BuiltinShaders::ShadowFragment(),
+                          "instanced shadow caster", error);
+    if (!_instancedProgram) return false;
+    _instancedMatrixVP = glGetUniformLocation(_instancedProgram, "u_MatrixVP");
     return true;
 }
 
 void GLShadowMap::Release() {
     if (_program) glDeleteProgram(_program);
+    if (_instancedProgram) glDeleteProgram(_instancedProgram);
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
     if (_texture) glDeleteTextures(1, &_texture);
-    _program = _fbo = _texture = 0;
+    _instances.Release();
+    _program = _instancedProgram = _fbo = _texture = 0;
     _size = 0;
 }
 
@@ -101,12 +108,40 @@ Matrix4 GLShadowMap::LightViewProjection(const Camera& cam, const Light& light,
 }
 
 void GLShadowMap::Render(const Camera& cam, const Light& light, GLMeshBuffers& meshes,
-                         RenderStats& stats) {
+                         bool instancing, RenderStats& stats) {
     EnsureTarget(RenderSettings::shadowResolution());
     float texelWorld = 0.f;
     const Matrix4 lightVP = LightViewProjection(cam, light, texelWorld);
+    _visible.clear();
+    RenderWorld::Cull(cam.cullingMask(), Frustum::FromMatrix(lightVP), _visible);
+    // By mesh: each mesh's casters in one instanced draw.
     _casters.clear();
-    RenderWorld::Cull(cam.cullingMask(), Frustum::FromMatrix(lightVP), _casters);
+    for (const MeshRenderer* r : _visible) {
+        if (!r->castShadows()) continue;
+        const Material* m = r->sharedMaterials()[0].get();
+        if (!m || !m->shader() || !m->shader()->castsShadows()) continue;
+        if (!meshes.Ensure(*r->mesh())) continue;
+        _casters.push_back({reinterpret_cast<uintptr_t>(r->mesh().get()), r->creationOrder(), r});
+    }
+    std::sort(_casters.begin(), _casters.end(), [](const Caster& a, const Caster& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.order < b.order;
+    });
+    // A run of one mesh's casters: all of them, or (without instancing) one.
+    auto runEnd = [this, instancing](size_t i) {
+        size_t j = i + 1;
+        while (instancing && j < _casters.size() && _casters[j].mesh == _casters[i].mesh) ++j;
+        return j;
+    };
+    _instances.Clear();
+    for (size_t i = 0, j; i < _casters.size(); i = j) {
+        j = runEnd(i);
+        if (j - i < 2) continue;
+        for (size_t k = i; k < j; ++k)
+            _instances.Add(_casters[k].renderer->transform()->localToWorldMatrix(), glm::mat3(1.f),
+                           Vector4(0.f));
+    }
+    _instances.Upload();
+
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glViewport(0, 0, _size, _size);
     glDepthMask(GL_TRUE);
@@ -117,19 +152,34 @@ void GLShadowMap::Render(const Camera& cam, const Light& light, GLMeshBuffers& m
     glDisable(GL_CULL_FACE);  // single-sided planes and quads cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.f);
+    glUseProgram(_instancedProgram);
+    glUniformMatrix4fv(_instancedMatrixVP, 1, GL_FALSE, glm::value_ptr(lightVP));
     glUseProgram(_program);
     glUniformMatrix4fv(_matrixVP, 1, GL_FALSE, glm::value_ptr(lightVP));
-    for (MeshRenderer* r : _casters) {
-        if (!r->castShadows()) continue;
-        const Material* m = r->sharedMaterials()[0].get();
-        if (!m || !m->shader() || !m->shader()->castsShadows()) continue;
-        const Mesh& mesh = *r->mesh();
-        if (!meshes.Ensure(mesh)) continue;
-        glBindVertexArray(mesh.gpu.vao);
-        glUniformMatrix4fv(_objectToWorld, 1, GL_FALSE,
-                           glm::value_ptr(r->transform()->localToWorldMatrix()));
-        glDrawElements(GL_TRIANGLES, mesh.gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    GLuint current = _program;
+    int instance = 0;
+    for (size_t i = 0, j; i < _casters.size(); i = j) {
+        j = runEnd(i);
+        const Mesh& mesh = *_casters[i].renderer->mesh();
+        const auto n = static_cast<GLsizei>(j - i);
+        const GLuint program = n > 1 ? _instancedProgram : _program;
+        if (program != current) {
+            glUseProgram(program);
+            current = program;
+        }
+        if (n > 1) {
+            _instances.Bind(mesh, instance);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.gpu.indexCount, GL_UNSIGNED_INT, nullptr, n);
+            instance += n;
+        } else {
+            glBindVertexArray(mesh.gpu.vao);
+            glUniformMatrix4fv(
+                _objectToWorld, 1, GL_FALSE,
+                glm::value_ptr(_casters[i].renderer->transform()->localToWorldMatrix()));
+            glDrawElements(GL_TRIANGLES, mesh.gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
         ++stats.shadowDrawCalls;
+        stats.shadowTriangles += mesh.gpu.indexCount / 3 * n;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);

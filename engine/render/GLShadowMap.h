@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/GLInstancing.h"
 
 namespace Engine {
 
@@ -21,9 +22,11 @@ public:
     bool Init(std::string& error);
     void Release();
 
-    // Draws the casters `cam` may see shadows of into the map (sized by the render
-    // settings). Leaves the map's framebuffer bound.
-    void Render(const Camera& cam, const Light& light, GLMeshBuffers& meshes, RenderStats& stats);
+    // Draws the casters `cam` may see shadows of (those in the light's view volume) into the
+    // map, sized by the render settings: one instanced draw per mesh. Leaves the map's
+    // framebuffer bound.
+    void Render(const Camera& cam, const Light& light, GLMeshBuffers& meshes, bool instancing,
+                RenderStats& stats);
 
     GLuint texture() const { return _texture; }
     // World to shadow-map texture coordinates and depth, as of the last Render.
@@ -35,11 +38,19 @@ private:
     void EnsureTarget(int size);
     Matrix4 LightViewProjection(const Camera& cam, const Light& light, float& texelWorld) const;
 
-    GLuint _program = 0;
-    GLint _objectToWorld = -1, _matrixVP = -1;
+    struct Caster {
+        uintptr_t mesh;
+        uint64_t order;  // creation order: the same list every run
+        const MeshRenderer* renderer;
+    };
+
+    GLuint _program = 0, _instancedProgram = 0;
+    GLint _objectToWorld = -1, _matrixVP = -1, _instancedMatrixVP = -1;
     GLuint _fbo = 0, _texture = 0;
     int _size = 0;
-    std::vector<MeshRenderer*> _casters;
+    std::vector<MeshRenderer*> _visible;
+    std::vector<Caster> _casters;
+    GLInstanceBuffer _instances;
     Matrix4 _matrix{1.f};
     Vector4 _params{0.f};
 };

@@ -110,6 +110,8 @@ public:
         unsigned version = ~0u;
         const Shader* shader = nullptr;
         uint32_t keywordMask = 0;
+        unsigned batchVersion = ~0u;  // the version batchHash was taken at
+        uint64_t batchHash = 0;       // BatchKey::Hash
     };
     mutable RenderCache renderCache;
 

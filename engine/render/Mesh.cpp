@@ -94,6 +94,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
 
 Mesh::~Mesh() {
     GpuGarbage::VertexArray(gpu.vao, gpu.generation);
+    GpuGarbage::VertexArray(gpu.instanceVao, gpu.generation);
     GpuGarbage::Buffer(gpu.vbo, gpu.generation);
     GpuGarbage::Buffer(gpu.ibo, gpu.generation);
 }

@@ -54,6 +54,7 @@ public:
     // GPU buffers, owned by the renderer; zero when never uploaded.
     struct GpuHandle {
         unsigned vao = 0, vbo = 0, ibo = 0;
+        unsigned instanceVao = 0;  // the same buffers, with per-instance attributes beside
         unsigned version = ~0u;
         unsigned generation = 0;  // the GL context the buffers belong to
         int indexCount = 0;

@@ -9,6 +9,8 @@
 
 namespace Engine {
 
+MeshRenderer::MeshRenderer() : _creationOrder(RenderWorld::CountNewRenderer()) {}
+
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     if (_materials.empty()) _materials.resize(1);
     _materials[0] = AssetRef<Material>(std::move(m));

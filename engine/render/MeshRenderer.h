@@ -1,5 +1,6 @@
 // Draws a mesh with a list of materials (one pass per material) on its game object.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,8 @@ namespace Engine {
 
 class MeshRenderer : public Component {
 public:
+    MeshRenderer();
+
     const std::shared_ptr<Mesh>& mesh() const { return _mesh.shared(); }
     void SetMesh(std::shared_ptr<Mesh> mesh) { _mesh = AssetRef<Mesh>(std::move(mesh)); }
 
@@ -41,6 +44,8 @@ public:
     const Bounds& bounds() const;
     // Enabled, on an active object, with a mesh: what the renderer draws.
     bool isVisible() const { return isActiveAndEnabled() && _mesh && !_materials.empty(); }
+    // Renderers made later count higher: what settles the draw order of equal distances.
+    uint64_t creationOrder() const { return _creationOrder; }
 
 protected:
     void OnEnable() override;
@@ -57,6 +62,7 @@ private:
     bool _castShadows = true;
     bool _receiveShadows = true;
     int _worldSlot = -1;
+    uint64_t _creationOrder;
 
     mutable Bounds _bounds;
     mutable const Mesh* _boundsMesh = nullptr;

@@ -19,6 +19,7 @@ struct RenderWorld::State : RuntimeSystem {
     std::vector<Light*> lights;
     std::vector<ParticleSystem*> particleSystems;
     bool camerasSorted = true;
+    uint64_t renderersMade = 0;
 };
 
 namespace {
@@ -97,6 +98,11 @@ void RenderWorld::Add(Light* l) {
 
 void RenderWorld::Remove(Light* l) {
     if (State* st = Current()) std::erase(st->lights, l);
+}
+
+uint64_t RenderWorld::CountNewRenderer() {
+    State* st = Current();
+    return st ? ++st->renderersMade : 0;
 }
 
 void RenderWorld::CamerasChanged() {

@@ -1,6 +1,7 @@
 // The renderers, cameras and lights that are enabled on active objects of the current
 // runtime, and the visibility query both renderers (GL and null) build their frame from.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/Frustum.h"
@@ -23,6 +24,9 @@ public:
     static void Add(ParticleSystem* p);
     static void Remove(ParticleSystem* p);
     static void CamerasChanged();
+    // 1, 2, 3... for the renderers made in the current runtime (0 without one): their
+    // creation order, which settles the draw order of equal distances.
+    static uint64_t CountNewRenderer();
 
     // Of the current runtime (empty without one).
     static const std::vector<MeshRenderer*>& renderers();

@@ -242,6 +242,7 @@ void UIRenderer::RenderCanvases(const std::vector<Canvas*>& canvases) {
         ++s.drawCalls;
     }
     s.vertexCount = static_cast<int>(s.vertices.size());
+    GLRenderer::instance()->CountOverlay(s.drawCalls, static_cast<int>(s.indices.size() / 3));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);

@@ -13,6 +13,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/TextLabel.h"
 #include "support/OffscreenFixture.h"
 
 using namespace Engine;
@@ -35,28 +36,37 @@ protected:
         return masks;
     }
 
-    // Draws one cube per variant of `shader`; true when each drew and nothing was logged.
+    // Draws two cubes per variant of `shader`, tinted apart so that they go as instances of
+    // one draw (the instanced variant); true when each drew and nothing was logged.
     void ExpectEveryVariantDraws(const std::shared_ptr<Shader>& shader) {
         ASSERT_TRUE(shader);
         SCOPED_TRACE(shader->name());
         const std::vector<uint32_t> masks = Variants(*shader);
         std::vector<GameObject*> cubes;
+        const auto cube = Mesh::CreateCube();
         for (uint32_t mask : masks) {
-            auto* go = GameObject::Create("variant");
-            go->transform()->SetPosition({0, 0, 5});
-            auto* r = go->AddComponent<MeshRenderer>();
-            r->SetMesh(Mesh::CreateCube());
             auto m = std::make_shared<Material>(shader);
             for (size_t i = 0; i < shader->keywords().size(); ++i)
                 if (mask & (1u << i)) m->EnableKeyword(shader->keywords()[i]);
-            r->SetSharedMaterial(m);
-            cubes.push_back(go);
+            auto tinted = std::make_shared<Material>(*m);
+            tinted->SetColor(Color(0.2f, 0.9f, 0.4f, 1.f));
+            for (const auto& material : {m, tinted}) {
+                auto* go = GameObject::Create("variant");
+                go->transform()->SetPosition({material == m ? -1.f : 1.f, 0, 5});
+                auto* r = go->AddComponent<MeshRenderer>();
+                r->SetMesh(cube);
+                r->SetSharedMaterial(material);
+                cubes.push_back(go);
+            }
         }
         LogCapture log;
         Frames(1);
         for (const auto& line : log.lines()) ADD_FAILURE() << "logged while drawing: " << line.text;
         EXPECT_EQ(GLRenderer::instance()->stats().drawCalls, static_cast<int>(masks.size()))
-            << "a variant that does not build is not drawn";
+            << "a variant that does not build is not drawn; one that does draws its two cubes "
+               "in one call";
+        EXPECT_EQ(GLRenderer::instance()->stats().triangles,
+                  2 * 12 * static_cast<int>(masks.size()));
         for (GameObject* go : cubes) Object::DestroyImmediate(go);
     }
 
@@ -71,7 +81,9 @@ protected:
 };
 
 TEST_F(ShaderCompileTest, BuiltInShadersBuildInEveryVariant) {
-    for (const char* name : {"Lit", "Unlit"}) ExpectEveryVariantDraws(Shader::Find(name));
+    TextLabel::RegisterShader();
+    for (const char* name : {"Lit", "Unlit", "TextSDF"})
+        ExpectEveryVariantDraws(Shader::Find(name));
 }
 
 TEST_F(ShaderCompileTest, EveryShaderFileBuildsInEveryVariant) {
