@@ -24,7 +24,11 @@ void PlayerSettings::ForgetInstance() {
 }
 
 std::unique_ptr<PlayerSettings> PlayerSettings::Load() {
-    if (auto saved = Util::SaveDataUtil::Load<PlayerSettings>(Path)) return saved;
+    // Each setting stands alone: one that cannot be read is back at its default, the others
+    // keep the player's choice.
+    if (auto saved = Util::SaveDataUtil::Load<PlayerSettings>(
+            Path, nullptr, Util::SaveDataUtil::BadField::KeepsItsDefault))
+        return saved;
     return std::make_unique<PlayerSettings>();
 }
 
