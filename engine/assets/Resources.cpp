@@ -32,6 +32,7 @@ struct LoaderEntry {
     std::vector<std::string> extensions;
     Resources::ErasedLoader load;
     bool threadSafe = false;
+    std::function<std::shared_ptr<void>()> standIn;  // empty: the type has none
 };
 
 std::map<std::type_index, LoaderEntry>& loaders() {
@@ -49,6 +50,17 @@ constexpr size_t kMaxNestedLoads = 32;
 // Main-thread state.
 struct Cache {
     std::map<Key, std::shared_ptr<void>> assets;
+    // Paths that could not be loaded: what was said (empty: a stand-in took the place), and
+    // the file as it was then. The same file is neither read nor reported again; a changed
+    // one is read anew.
+    struct Failure {
+        std::string error;
+        std::string stamp;
+    };
+    std::map<Key, Failure> failed;
+    // Failures that tell where a load came from rather than what a file holds (a template
+    // nested too deep): a load during which one happened is not remembered as failed.
+    int contextual = 0;
     std::set<Key> loading;  // loads in progress, to catch an asset that needs itself
     std::vector<std::shared_ptr<detail::AsyncLoad>> pending;
     Runtime* hooked = nullptr;
@@ -144,8 +156,69 @@ void Reset() {
     worker().Stop();
     c.pending.clear();
     c.assets.clear();
+    c.failed.clear();
     c.loading.clear();
     c.hooked = nullptr;
+}
+
+std::function<std::shared_ptr<void>()> StandInOf(std::type_index type) {
+    std::lock_guard lock(loadersMutex());
+    auto it = loaders().find(type);
+    return it == loaders().end() ? nullptr : it->second.standIn;
+}
+
+// The file a path names now, by its size and time ("" when there is none).
+std::string Stamp(std::type_index type, const std::string& path) {
+    std::vector<std::string> extensions;
+    {
+        std::lock_guard lock(loadersMutex());
+        auto it = loaders().find(type);
+        if (it != loaders().end()) extensions = it->second.extensions;
+    }
+    std::string file, error;
+    if (!Resources::Locate(path, extensions, file, error)) return {};
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    const auto time = fs::last_write_time(file, ec).time_since_epoch().count();
+    return fmt::format("{} {} {}", file, size, time);
+}
+
+// Whether `path` failed before and its file has not changed since (`failure` then says how).
+bool FailedBefore(const Key& key, const std::string& path, const Cache::Failure*& failure) {
+    Cache& c = cache();
+    auto it = c.failed.find(key);
+    if (it == c.failed.end()) return false;
+    if (Stamp(key.first, path) != it->second.stamp) {
+        c.failed.erase(it);
+        return false;
+    }
+    failure = &it->second;
+    return true;
+}
+
+// A path that cannot be loaded is remembered (unless `remember` is false), so the same file is
+// neither read nor reported again. A type with a stand-in gets it, and the one line says so.
+// Otherwise the error goes to `errorOut` when given, else to the log.
+std::shared_ptr<void> Failed(const Key& key, const std::string& path, const std::string& error,
+                             std::string* errorOut, bool remember = true) {
+    Cache& c = cache();
+    if (auto make = StandInOf(key.first)) {
+        std::shared_ptr<void> standIn = make();
+        Log::Error("Can't load \"{}\": {}; {}", path, error,
+                   standIn ? "a placeholder stands in for it" : "it is left out");
+        if (remember) {
+            c.failed[key] = {std::string(), Stamp(key.first, path)};
+            if (standIn) c.assets[key] = standIn;
+        }
+        if (errorOut) errorOut->clear();
+        return standIn;
+    }
+    if (remember) c.failed[key] = {error, Stamp(key.first, path)};
+    if (errorOut)
+        *errorOut = error;
+    else
+        Log::Error("Can't load \"{}\": {}", path, error);
+    return nullptr;
 }
 
 void EnsureHooks() {
@@ -187,22 +260,25 @@ void Complete(detail::AsyncLoad& job) {
         job.asset = it->second;  // loaded meanwhile
         return;
     }
+    if (const Cache::Failure* failure = nullptr; FailedBefore(key, job.path, failure)) {
+        job.asset = nullptr;  // failed meanwhile, and said so
+        return;
+    }
     if (!job.fileOk) {
-        job.asset = nullptr;
-        Log::Error("Can't load \"{}\": {}", job.path, job.error);
+        job.asset = Failed(key, job.path, job.error, nullptr);
         return;
     }
     if (job.threadSafe) {
         if (job.asset)
             c.assets[key] = job.asset;
         else
-            Log::Error("{}", job.error);
+            job.asset = Failed(key, job.path, job.error, nullptr);
         return;
     }
-    LoaderEntry entry{job.type, {}, job.loader, false};
+    LoaderEntry entry{job.type, {}, job.loader, false, {}};
     std::string error;
     job.asset = Finish(key, entry, job.file, error);
-    if (!job.asset) Log::Error("{}", error);
+    if (!job.asset) job.asset = Failed(key, job.path, error, nullptr);
     job.file.bytes.clear();
     job.file.bytes.shrink_to_fit();
 }
@@ -251,8 +327,19 @@ bool HasControlCharacter(std::string_view s) {
 void Resources::RegisterErased(const std::type_info& type, std::vector<std::string> extensions,
                                ErasedLoader loader, bool threadSafe) {
     std::lock_guard lock(loadersMutex());
-    loaders()[std::type_index(type)] =
-        LoaderEntry{&type, std::move(extensions), std::move(loader), threadSafe};
+    LoaderEntry& entry = loaders()[std::type_index(type)];
+    entry.type = &type;
+    entry.extensions = std::move(extensions);
+    entry.load = std::move(loader);
+    entry.threadSafe = threadSafe;
+}
+
+void Resources::RegisterStandInErased(const std::type_info& type,
+                                      std::function<std::shared_ptr<void>()> make) {
+    std::lock_guard lock(loadersMutex());
+    LoaderEntry& entry = loaders()[std::type_index(type)];
+    entry.type = &type;
+    entry.standIn = std::move(make);
 }
 
 std::vector<std::string> Resources::ExtensionsOf(const std::type_info& type) {
@@ -364,8 +451,13 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
     Cache& c = cache();
     const Key key{std::type_index(type), path};
     if (auto it = c.assets.find(key); it != c.assets.end()) return it->second;
+    if (const Cache::Failure* failure = nullptr; FailedBefore(key, path, failure)) {
+        if (errorOut) *errorOut = failure->error;  // said once already
+        return nullptr;
+    }
 
     std::string error;
+    const int contextual = c.contextual;
     auto fail = [&]() -> std::shared_ptr<void> {
         if (errorOut)
             *errorOut = error;
@@ -375,19 +467,21 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
     };
     if (c.loading.count(key)) {
         error = fmt::format("\"{}\" contains itself", path);
+        ++c.contextual;
         return fail();
     }
     // Each nested load is a level of recursion: a long chain of templates must not overflow
     // the stack.
     if (c.loading.size() >= kMaxNestedLoads) {
         error = fmt::format("\"{}\" is nested more than {} assets deep", path, kMaxNestedLoads);
+        ++c.contextual;
         return fail();
     }
     LoaderEntry entry;
     {
         std::lock_guard lock(loadersMutex());
         auto it = loaders().find(std::type_index(type));
-        if (it == loaders().end()) {
+        if (it == loaders().end() || !it->second.load) {
             error = fmt::format("no loader is registered for the type of \"{}\"", path);
             return fail();
         }
@@ -395,11 +489,12 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
     }
     AssetFile file;
     file.path = path;
-    if (!Locate(path, entry.extensions, file.file, error)) return fail();
+    if (!Locate(path, entry.extensions, file.file, error) ||
+        !ReadFile(file.file, file.bytes, error))
+        return Failed(key, path, error, errorOut);
     file.extension = fs::path(file.file).extension().string();
-    if (!ReadFile(file.file, file.bytes, error)) return fail();
     auto asset = Finish(key, entry, file, error);
-    if (!asset) return fail();
+    if (!asset) return Failed(key, path, error, errorOut, c.contextual == contextual);
     return asset;
 }
 
@@ -416,6 +511,10 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
         job->done = true;
         return job;
     }
+    if (const Cache::Failure* failure = nullptr; FailedBefore(key, path, failure)) {
+        job->done = true;  // said once already
+        return job;
+    }
     LoaderEntry entry;
     {
         std::lock_guard lock(loadersMutex());
@@ -425,6 +524,7 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
     std::string error;
     if (!entry.load) {
         error = fmt::format("no loader is registered for the type of \"{}\"", path);
+        Log::Error("Can't load \"{}\": {}", path, error);
     } else if (Locate(path, entry.extensions, job->file.file, error)) {
         job->file.path = path;
         job->file.extension = fs::path(job->file.file).extension().string();
@@ -433,8 +533,9 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
         c.pending.push_back(job);
         if (s_threads) worker().Push(job);
         return job;
+    } else {
+        job->asset = Failed(key, path, error, nullptr);
     }
-    Log::Error("Can't load \"{}\": {}", path, error);
     job->done = true;
     return job;
 }
@@ -496,6 +597,7 @@ bool Resources::UnloadErased(const void* asset) {
     Cache& c = cache();
     for (auto it = c.assets.begin(); it != c.assets.end(); ++it)
         if (it->second.get() == asset) {
+            c.failed.erase(it->first);  // a stand-in's path is read again next time
             c.assets.erase(it);
             return true;
         }
@@ -508,6 +610,7 @@ bool Resources::IsLoadedErased(const std::type_info& type, const std::string& pa
 
 void Resources::UnloadAll() {
     cache().assets.clear();
+    cache().failed.clear();
 }
 
 namespace detail {

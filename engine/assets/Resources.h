@@ -90,7 +90,20 @@ public:
             threadSafe);
     }
 
-    // Null (after a logged error) when the path is refused, missing or bad.
+    // What stands in for an asset of T whose file is missing or bad, so that whatever uses
+    // it plays on: a visible placeholder made by `make` (a texture, a mesh, a material), or,
+    // when `make` gives null, nothing (an animator without its controller keeps its pose).
+    // Types without a stand-in fail as before, and so does the scene or template that needs
+    // them. Either way a failed path is read and logged once, until it is unloaded.
+    template <class T>
+    static void RegisterStandIn(std::function<std::shared_ptr<T>()> make) {
+        RegisterStandInErased(typeid(T), [m = std::move(make)]() -> std::shared_ptr<void> {
+            return m();
+        });
+    }
+
+    // Null (after a logged error) when the path is refused, missing or bad; the type's
+    // stand-in when it has one (the error says so).
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
         return std::static_pointer_cast<T>(LoadErased(typeid(T), path, nullptr));
@@ -136,8 +149,12 @@ public:
     static void SetThreadsEnabled(bool enabled);
     static bool threadsEnabled();
 
+    // With `error`, a failure is said there instead of logged; a stand-in of nothing gives
+    // null with `error` empty.
     static std::shared_ptr<void> LoadErased(const std::type_info& type, const std::string& path,
                                             std::string* error);
+    static void RegisterStandInErased(const std::type_info& type,
+                                      std::function<std::shared_ptr<void>()> make);
     static std::shared_ptr<detail::AsyncLoad> LoadAsyncErased(const std::type_info& type,
                                                               const std::string& path);
     static bool UnloadErased(const void* asset);

@@ -156,4 +156,14 @@ const std::shared_ptr<Texture>& Texture::white() {
     return t;
 }
 
+std::shared_ptr<Texture> Texture::Placeholder() {
+    constexpr int kSize = 8;
+    auto t = std::make_shared<Texture>(kSize, kSize, Color(1.f, 0.f, 1.f, 1.f));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = (y + 1) % 2; x < kSize; x += 2) t->SetPixel(x, y, Color(0.f, 0.f, 0.f, 1.f));
+    t->SetFilterMode(FilterMode::Point);
+    t->SetName("Placeholder");
+    return t;
+}
+
 }  // namespace Engine

@@ -63,6 +63,8 @@ public:
     static std::shared_ptr<Texture> LoadImageFile(const std::string& path, std::string& error);
     // One white pixel: what an unset texture property samples.
     static const std::shared_ptr<Texture>& white();
+    // A new magenta and black checkerboard, for an image that could not be read.
+    static std::shared_ptr<Texture> Placeholder();
 
     // The GPU copy, owned by the renderer.
     struct GpuHandle {
