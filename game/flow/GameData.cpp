@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "util/ShutdownHook.h"
 #include "game/flow/GameParameter.h"
 #include "game/flow/SaveDataUtil.h"
 
@@ -16,8 +17,8 @@ GameData& GameData::Instance() {
     if (!instance) {
         instance = Load();
         // The record lives as long as the engine: a new engine (a test) starts afresh.
-        if (auto* runtime = Engine::Runtime::Get())
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { instance.reset(); });
+        static bool hooked = false;
+        Util::ResetAtShutdown(hooked, [] { instance.reset(); });
     }
     return *instance;
 }

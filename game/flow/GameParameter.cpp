@@ -10,6 +10,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "util/ShutdownHook.h"
 #include "game/flow/Level.h"
 
 namespace Dustdash::Data {
@@ -116,11 +117,11 @@ GameParameter* GameParameter::Instance() {
         instance = Engine::Resources::Load<GameParameter>(DefaultPath);
         loadFailed = !instance;
         // Kept for the engine's life; a new engine (a test) loads it again.
-        if (auto* runtime = Engine::Runtime::Get())
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] {
-                instance.reset();
-                loadFailed = false;
-            });
+        static bool hooked = false;
+        Util::ResetAtShutdown(hooked, [] {
+            instance.reset();
+            loadFailed = false;
+        });
     }
     return instance.get();
 }

@@ -75,9 +75,24 @@ struct StateEntry {
     double time;
 };
 
+constexpr size_t kKeptStates = GameReport::kKeptStates;
+
+// The latest states entered, at most kKeptStates: a game left running for days keeps a log of
+// fixed size, held from the start so that entering a state never allocates.
 struct RunLog {
-    RunLog() { history.reserve(1024); }
-    std::vector<StateEntry> history;
+    RunLog() { history.reserve(kKeptStates); }
+    void Add(const StateEntry& entry) {
+        if (history.size() < kKeptStates) {
+            history.push_back(entry);
+            return;
+        }
+        history[oldest] = entry;
+        oldest = (oldest + 1) % kKeptStates;
+        ++dropped;
+    }
+    std::vector<StateEntry> history;  // a ring once full; `oldest` is where it starts
+    size_t oldest = 0;
+    long long dropped = 0;  // entered before the kept ones
     long long moneyEarned = 0;
     int cellsPaid = 0;
     bool hooked = false;
@@ -111,8 +126,7 @@ Json DescribeHud(const GameUI* ui) {
 }  // namespace
 
 void GameReport::RecordState(const Util::Pattern::IState<GameManager>& state) {
-    Log().history.push_back(
-        {&typeid(state), Engine::Time::frameCount(), Engine::Time::timeAsDouble()});
+    Log().Add({&typeid(state), Engine::Time::frameCount(), Engine::Time::timeAsDouble()});
 }
 
 void GameReport::RecordPayment(int money) {
@@ -152,10 +166,13 @@ Json GameReport::Build() {
     report["hud"] = DescribeHud(manager ? manager->UI() : nullptr);
     const RunLog& log = Log();
     Json history = Json::array();
-    for (const StateEntry& entry : log.history)
+    for (size_t i = 0; i < log.history.size(); ++i) {
+        const StateEntry& entry = log.history[(log.oldest + i) % log.history.size()];
         history.push_back(
             {{"state", ClassName(*entry.type)}, {"frame", entry.frame}, {"time", entry.time}});
+    }
     report["stateHistory"] = std::move(history);
+    if (log.dropped > 0) report["stateHistoryDropped"] = log.dropped;
     report["moneyEarned"] = log.moneyEarned;
     report["cellsPaid"] = log.cellsPaid;
 

@@ -3,6 +3,7 @@
 // It also tells what the run went through across scene loads: every game state entered, in
 // order, with its frame and time, the money paid out and the floor cells that paid.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,9 @@ public:
 
     // The run's log, kept until the engine shuts down. The game manager records each state it
     // enters, the level each payment of its floors, the money checkers each cell that pays.
+    // Of the states, the latest kKeptStates are kept ("stateHistory"); how many came before
+    // them is "stateHistoryDropped", there only when some were.
+    static constexpr size_t kKeptStates = 1024;
     static void RecordState(const Util::Pattern::IState<GameManager>& state);
     static void RecordPayment(int money);
     static void RecordCellPaid();

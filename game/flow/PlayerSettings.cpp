@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "util/ShutdownHook.h"
 #include "game/flow/SaveDataUtil.h"
 
 namespace Dustdash::Data {
@@ -13,8 +14,8 @@ std::unique_ptr<PlayerSettings> PlayerSettings::instance;
 PlayerSettings& PlayerSettings::Instance() {
     if (!instance) {
         instance = Load();
-        if (auto* runtime = Engine::Runtime::Get())
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { instance.reset(); });
+        static bool hooked = false;
+        Util::ResetAtShutdown(hooked, [] { instance.reset(); });
     }
     return *instance;
 }
