@@ -262,23 +262,25 @@ void Complete(detail::AsyncLoad& job) {
     }
     if (const Cache::Failure* failure = nullptr; FailedBefore(key, job.path, failure)) {
         job.asset = nullptr;  // failed meanwhile, and said so
+        job.error = failure->error;
         return;
     }
+    std::string* toCaller = job.errorToCaller ? &job.error : nullptr;
     if (!job.fileOk) {
-        job.asset = Failed(key, job.path, job.error, nullptr);
+        job.asset = Failed(key, job.path, job.error, toCaller);
         return;
     }
     if (job.threadSafe) {
         if (job.asset)
             c.assets[key] = job.asset;
         else
-            job.asset = Failed(key, job.path, job.error, nullptr);
+            job.asset = Failed(key, job.path, job.error, toCaller);
         return;
     }
     LoaderEntry entry{job.type, {}, job.loader, false, {}};
     std::string error;
     job.asset = Finish(key, entry, job.file, error);
-    if (!job.asset) job.asset = Failed(key, job.path, error, nullptr);
+    if (!job.asset) job.asset = Failed(key, job.path, error, toCaller);
     job.file.bytes.clear();
     job.file.bytes.shrink_to_fit();
 }
@@ -499,12 +501,14 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
 }
 
 std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_info& type,
-                                                              const std::string& path) {
+                                                              const std::string& path,
+                                                              Failures failures) {
     EnsureHooks();
     Cache& c = cache();
     auto job = std::make_shared<detail::AsyncLoad>();
     job->type = &type;
     job->path = path;
+    job->errorToCaller = failures == Failures::ToCaller;
     const Key key{std::type_index(type), path};
     if (auto it = c.assets.find(key); it != c.assets.end()) {
         job->asset = it->second;
@@ -513,6 +517,7 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
     }
     if (const Cache::Failure* failure = nullptr; FailedBefore(key, path, failure)) {
         job->done = true;  // said once already
+        job->error = failure->error;
         return job;
     }
     LoaderEntry entry;
@@ -523,8 +528,8 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
     }
     std::string error;
     if (!entry.load) {
-        error = fmt::format("no loader is registered for the type of \"{}\"", path);
-        Log::Error("Can't load \"{}\": {}", path, error);
+        job->error = fmt::format("no loader is registered for the type of \"{}\"", path);
+        if (!job->errorToCaller) Log::Error("Can't load \"{}\": {}", path, job->error);
     } else if (Locate(path, entry.extensions, job->file.file, error)) {
         job->file.path = path;
         job->file.extension = fs::path(job->file.file).extension().string();
@@ -534,13 +539,14 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
         if (s_threads) worker().Push(job);
         return job;
     } else {
-        job->asset = Failed(key, path, error, nullptr);
+        job->error = error;
+        job->asset = Failed(key, path, error, job->errorToCaller ? &job->error : nullptr);
     }
     job->done = true;
     return job;
 }
 
-AssetRequest Resources::LoadAsync(const std::string& path) {
+AssetRequest Resources::LoadAsync(const std::string& path, Failures failures) {
     // The kinds that claim each extension, the extensions in a fixed order.
     std::map<std::string, std::vector<const std::type_info*>> kinds;
     {
@@ -557,7 +563,8 @@ AssetRequest Resources::LoadAsync(const std::string& path) {
         auto job = std::make_shared<detail::AsyncLoad>();
         job->path = path;
         job->done = true;
-        Log::Error("Can't load \"{}\": {}", path, error);
+        job->error = error;
+        if (failures == Failures::Logged) Log::Error("Can't load \"{}\": {}", path, error);
         return AssetRequest(std::move(job));
     }
     // The first extension with a file (Locate tries them in the same order); the file's
@@ -573,7 +580,7 @@ AssetRequest Resources::LoadAsync(const std::string& path) {
     if (types.size() > 1)
         for (const std::type_info* t : types)
             if (*t == typeid(TextAsset)) type = t;
-    return AssetRequest(LoadAsyncErased(*type, path));
+    return AssetRequest(LoadAsyncErased(*type, path, failures));
 }
 
 std::string Resources::SimpleTypeName(const std::type_info& type) {

@@ -61,8 +61,10 @@ public:
     AssetRequest() = default;
     explicit AssetRequest(std::shared_ptr<detail::AsyncLoad> state) : _state(std::move(state)) {}
     bool isDone() const;
-    // Empty until done, and after a logged error.
+    // Empty until done, and after an error.
     AnyAsset asset() const;
+    // Why a request that is done holds nothing (the file and what is wrong with it).
+    std::string error() const;
 
 private:
     std::shared_ptr<detail::AsyncLoad> _state;
@@ -117,8 +119,10 @@ public:
     }
     // The same without naming a type: the first registered extension with a file at `path`
     // decides the kind (".wav" a clip, ".png" a texture). An extension that several kinds
-    // share (".json") is read as a TextAsset, the one kind every such file is.
-    static AssetRequest LoadAsync(const std::string& path);
+    // share (".json") is read as a TextAsset, the one kind every such file is. A failure is
+    // logged, or, with Failures::ToCaller, only kept in the request for its caller to say.
+    enum class Failures { Logged, ToCaller };
+    static AssetRequest LoadAsync(const std::string& path, Failures failures = Failures::Logged);
     // Drops the cached asset: the next Load reads the file again. Holders keep their copy.
     template <class T>
     static bool Unload(const std::shared_ptr<T>& asset) {
@@ -155,8 +159,9 @@ public:
                                             std::string* error);
     static void RegisterStandInErased(const std::type_info& type,
                                       std::function<std::shared_ptr<void>()> make);
-    static std::shared_ptr<detail::AsyncLoad> LoadAsyncErased(const std::type_info& type,
-                                                              const std::string& path);
+    static std::shared_ptr<detail::AsyncLoad> LoadAsyncErased(
+        const std::type_info& type, const std::string& path,
+        Failures failures = Failures::Logged);
     static bool UnloadErased(const void* asset);
     static bool IsLoadedErased(const std::type_info& type, const std::string& path);
     static void RegisterErased(const std::type_info& type, std::vector<std::string> extensions,
@@ -174,6 +179,7 @@ struct AsyncLoad {
     bool threadSafe = false;
     std::atomic<bool> read{false};  // the worker is done with it
     bool fileOk = false;
+    bool errorToCaller = false;  // a failure is kept in `error`, not logged
     std::string error;
     std::shared_ptr<void> asset;
     bool done = false;
@@ -186,6 +192,9 @@ inline bool AssetRequest::isDone() const {
 inline AnyAsset AssetRequest::asset() const {
     if (!_state || !_state->done || !_state->asset) return {};
     return AnyAsset{_state->asset, _state->type};
+}
+inline std::string AssetRequest::error() const {
+    return _state && _state->done && !_state->asset ? _state->error : std::string();
 }
 
 template <class T>
