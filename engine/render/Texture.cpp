@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <iterator>
 
@@ -121,6 +122,18 @@ void Texture::SetMipmaps(bool on) {
 std::shared_ptr<Texture> Texture::FromImageMemory(const void* bytes, size_t size,
                                                   std::string_view label, std::string& error) {
     int w = 0, h = 0, channels = 0;
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = fmt::format("{}: not a readable image (too large a file)", label);
+        return nullptr;
+    }
+    // The size is checked before the pixels are decoded: a few bytes can claim a huge image.
+    if (stbi_info_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h,
+                              &channels) &&
+        (w > kMaxImageSide || h > kMaxImageSide)) {
+        error = fmt::format("{}: a {}x{} image is larger than {} pixels a side", label, w, h,
+                            kMaxImageSide);
+        return nullptr;
+    }
     stbi_uc* img = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size),
                                          &w, &h, &channels, 4);
     if (!img) {
