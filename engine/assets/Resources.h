@@ -99,9 +99,8 @@ public:
     // them. Either way a failed path is read and logged once, until it is unloaded.
     template <class T>
     static void RegisterStandIn(std::function<std::shared_ptr<T>()> make) {
-        RegisterStandInErased(typeid(T), [m = std::move(make)]() -> std::shared_ptr<void> {
-            return m();
-        });
+        RegisterStandInErased(typeid(T),
+                              [m = std::move(make)]() -> std::shared_ptr<void> { return m(); });
     }
 
     // Null (after a logged error) when the path is refused, missing or bad; the type's
@@ -159,9 +158,9 @@ public:
                                             std::string* error);
     static void RegisterStandInErased(const std::type_info& type,
                                       std::function<std::shared_ptr<void>()> make);
-    static std::shared_ptr<detail::AsyncLoad> LoadAsyncErased(
-        const std::type_info& type, const std::string& path,
-        Failures failures = Failures::Logged);
+    static std::shared_ptr<detail::AsyncLoad> LoadAsyncErased(const std::type_info& type,
+                                                              const std::string& path,
+                                                              Failures failures = Failures::Logged);
     static bool UnloadErased(const void* asset);
     static bool IsLoadedErased(const std::type_info& type, const std::string& path);
     static void RegisterErased(const std::type_info& type, std::vector<std::string> extensions,

@@ -114,7 +114,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, std::strin
         const uint64_t length = Le32(chunk + 4);
         const size_t body = at + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (length < 16 || body + 16 > size) return fail("the WAV file's format chunk is cut short");
+            if (length < 16 || body + 16 > size)
+                return fail("the WAV file's format chunk is cut short");
             format = Le16(b + body);
             channels = Le16(b + body + 2);
             rate = Le32(b + body + 4);
@@ -131,13 +132,15 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, std::strin
                 return fail(fmt::format("WAV samples of format {} with {} bits are not read",
                                         format, bits));
             if (channels == 0 || rate == 0 || rate > 384000 || blockAlign != channels * bits / 8)
-                return fail(fmt::format("the WAV file's format does not add up ({} channels, "
-                                        "{} Hz, {} bytes a frame)",
-                                        channels, rate, blockAlign));
+                return fail(
+                    fmt::format("the WAV file's format does not add up ({} channels, "
+                                "{} Hz, {} bytes a frame)",
+                                channels, rate, blockAlign));
             if (body + length > size)
-                return fail(fmt::format("the WAV file is cut short: its samples take {} bytes, "
-                                        "{} are there",
-                                        length, size - body));
+                return fail(
+                    fmt::format("the WAV file is cut short: its samples take {} bytes, "
+                                "{} are there",
+                                length, size - body));
             const size_t frames = static_cast<size_t>(length) / blockAlign;
             if (frames == 0) return fail("the WAV file holds no samples");
             const int kept = channels > 2 ? 2 : static_cast<int>(channels);
@@ -151,7 +154,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, std::strin
         }
         at = body + length + (length & 1);  // chunks are padded to an even length
     }
-    return fail(haveFormat ? "the WAV file holds no data chunk" : "the WAV file holds no format chunk");
+    return fail(haveFormat ? "the WAV file holds no data chunk"
+                           : "the WAV file holds no format chunk");
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string_view bytes, std::string name,

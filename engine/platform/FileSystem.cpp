@@ -128,8 +128,7 @@ bool FileSystem::Operations::ReadAll(const std::string& path, size_t maxBytes, s
 }
 
 int FileSystem::Operations::CreateNew(const std::string& path, std::string& error) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) error = Reason();
     return fd;
 }
@@ -287,10 +286,10 @@ constexpr size_t kTempSuffix = 6;
 // process is unlikely to pick at the same moment.
 std::string TempSuffix() {
     static std::atomic<uint64_t> counter{0};
-    uint64_t x = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
-                 static_cast<uint64_t>(
-                     std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                 (counter.fetch_add(1) + 1) * 0xBF58476D1CE4E5B9ull;
+    uint64_t x =
+        static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (counter.fetch_add(1) + 1) * 0xBF58476D1CE4E5B9ull;
     x ^= x >> 31;
     x *= 0x94D049BB133111EBull;
     x ^= x >> 29;

@@ -50,8 +50,8 @@ void Append(nlohmann::ordered_json record) {
     const std::string line =
         record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     std::string error;
-    const std::string kept = FileSystem::Join(Application::persistentDataPath(),
-                                              AttributionSdk::kOldRecordFile);
+    const std::string kept =
+        FileSystem::Join(Application::persistentDataPath(), AttributionSdk::kOldRecordFile);
     if (!FileSystem::AppendLine(file.string(), line, AttributionSdk::kMaxRecordBytes, kept,
                                 error)) {
         s.fileFailed = true;

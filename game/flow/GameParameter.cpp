@@ -61,8 +61,8 @@ std::shared_ptr<GameParameter> GameParameter::FromJson(std::string_view text,
     }
     // A new player starts on a level the lookup finds, with money no play takes away.
     const auto refuseBelowZero = [&](const char* field, int value, const char* what) {
-        error = fmt::format("{}: /_newGameData/{}: expected {} of 0 or more, found {}", file,
-                            field, what, value);
+        error = fmt::format("{}: /_newGameData/{}: expected {} of 0 or more, found {}", file, field,
+                            what, value);
         return nullptr;
     };
     if (parameter->_newGameData.level < 0)

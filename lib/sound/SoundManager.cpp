@@ -427,10 +427,9 @@ std::shared_ptr<SoundManager::Clip> SoundManager::ClipManager::Load(const std::s
         rankedClips.splice(rankedClips.begin(), rankedClips, clip.ListNode);
         return it->second;
     }
-    auto clip =
-        std::make_shared<Clip>(Engine::Resources::LoadAsync(
-                                   rootPath + name, Engine::Resources::Failures::ToCaller),
-                               name, useNativeAudio);
+    auto clip = std::make_shared<Clip>(
+        Engine::Resources::LoadAsync(rootPath + name, Engine::Resources::Failures::ToCaller), name,
+        useNativeAudio);
     clips.emplace(name, clip);
     rankedClips.push_front(clip.get());
     clip->ListNode = rankedClips.begin();

@@ -22,7 +22,8 @@ DD_FUZZ_TARGET(Animator) {
         controller->defaultState() >= static_cast<int>(states.size()))
         std::abort();
     for (const auto& t : controller->transitions())
-        if (t.to < 0 || t.to >= static_cast<int>(states.size()) || t.from >= static_cast<int>(states.size()))
+        if (t.to < 0 || t.to >= static_cast<int>(states.size()) ||
+            t.from >= static_cast<int>(states.size()))
             std::abort();
     // The paths a clip may name: a child and a grandchild.
     Engine::GameObject* go = Engine::GameObject::Create("Animated");

@@ -12,8 +12,8 @@ DD_FUZZ_TARGET(Image) {
     auto texture = Engine::Resources::Load<Engine::Texture>("Textures/Fuzz");
     if (!texture) std::abort();  // a checkerboard stands in for a bad one
     if (texture->width() < 1 || texture->height() < 1 ||
-        texture->pixels().size() != static_cast<size_t>(texture->width()) *
-                                        static_cast<size_t>(texture->height()) * 4)
+        texture->pixels().size() !=
+            static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height()) * 4)
         std::abort();
     texture->GetPixelBilinear(0.5f, 0.5f);
 }

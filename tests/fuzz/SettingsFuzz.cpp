@@ -12,7 +12,8 @@ DD_FUZZ_TARGET(Settings) {
     namespace fs = std::filesystem;
     using Dustdash::Data::PlayerSettings;
     const fs::path folder = fs::path(Engine::Application::persistentDataPath()) / "SaveData";
-    const fs::path file = fs::path(Engine::Application::persistentDataPath()) / PlayerSettings::Path;
+    const fs::path file =
+        fs::path(Engine::Application::persistentDataPath()) / PlayerSettings::Path;
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary)
         .write(input.data(), static_cast<std::streamsize>(input.size()));

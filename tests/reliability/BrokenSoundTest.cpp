@@ -55,8 +55,8 @@ TEST(BrokenSound, EachSoundCutShortIsSaidOnceAndLeaksNothing) {
     fs::resize_file(root / "assets/Sounds/Bgm.wav", 4000);
     const auto [said, code] =
         RunGame({DUSTDASH_GAME, "--headless", "--autoplay", "--level", "0", "--frames", "1500",
-             "--assets", (root / "assets").string(), "--data-dir", (root / "data").string()},
-            "ASAN_OPTIONS=detect_leaks=1");
+                 "--assets", (root / "assets").string(), "--data-dir", (root / "data").string()},
+                "ASAN_OPTIONS=detect_leaks=1");
     EXPECT_EQ(code, 0) << said;
     EXPECT_EQ(Count(said, "LeakSanitizer"), 0) << said;
     EXPECT_EQ(Count(said, "Battery.wav"), 1) << said;

@@ -46,8 +46,8 @@ TEST(DataFolder, ASecondGameOnTheSameFolderIsToldAndLeaves) {
     std::string pattern = (fs::temp_directory_path() / "dustdash-twogames-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path data = fs::path(pattern) / "data";
-    const std::vector<std::string> game = {DUSTDASH_GAME, "--headless", "--frames", "100000",
-                                           "--data-dir", data.string()};
+    const std::vector<std::string> game = {DUSTDASH_GAME, "--headless", "--frames",
+                                           "100000",      "--data-dir", data.string()};
     const pid_t first = Spawn(game);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!Held(data) && std::chrono::steady_clock::now() < deadline)
@@ -65,7 +65,8 @@ TEST(DataFolder, ASecondGameOnTheSameFolderIsToldAndLeaves) {
     int status = 0;
     waitpid(second, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
-    EXPECT_EQ(said, "dustdash: " + data.string() + ": another game is running on this data folder\n");
+    EXPECT_EQ(said,
+              "dustdash: " + data.string() + ": another game is running on this data folder\n");
 
     // The first one is still there, and still holds the folder.
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0);

@@ -98,10 +98,10 @@ std::string Wav(int format, int channels, int rate, int bits, const std::string&
     const int block = channels * bits / 8;
     std::string fmt = le(format, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) +
                       le(block, 2) + le(bits, 2);
-    const uint32_t size = dataSize < 0 ? static_cast<uint32_t>(samples.size())
-                                       : static_cast<uint32_t>(dataSize);
-    std::string body = "WAVEfmt " + le(16, 4) + fmt + "LIST" + le(3, 4) + "abc" + std::string(1, 0) +
-                       "data" + le(size, 4) + samples;
+    const uint32_t size =
+        dataSize < 0 ? static_cast<uint32_t>(samples.size()) : static_cast<uint32_t>(dataSize);
+    std::string body = "WAVEfmt " + le(16, 4) + fmt + "LIST" + le(3, 4) + "abc" +
+                       std::string(1, 0) + "data" + le(size, 4) + samples;
     return "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body;
 }
 
@@ -130,10 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"Pcm8", Wav(1, 1, 8000, 8, std::string("\x80\xff\x00", 3)), 1, {0, 32512, -32768}},
         WavCase{"Pcm16Stereo", Wav(1, 2, 8000, 16, std::string("\x01\x00\xff\xff", 4)), 2, {1, -1}},
         WavCase{"Pcm24", Wav(1, 1, 8000, 24, std::string("\x00\x34\x12", 3)), 1, {0x1234}},
-        WavCase{"Float32", Wav(3, 1, 8000, 32, std::string("\x00\x00\x00\x3f\x00\x00\x80\xbf", 8)),
-                1, {16383, -32767}},
-        WavCase{"FourChannelsKeepTwo", Wav(1, 4, 8000, 16, std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8)),
-                2, {1, 2}}),
+        WavCase{"Float32",
+                Wav(3, 1, 8000, 32, std::string("\x00\x00\x00\x3f\x00\x00\x80\xbf", 8)),
+                1,
+                {16383, -32767}},
+        WavCase{"FourChannelsKeepTwo",
+                Wav(1, 4, 8000, 16, std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8)),
+                2,
+                {1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WavRefusal {

@@ -143,7 +143,9 @@ TEST_F(SdkStandInTest, AttributionRecordsStartOnTheirOwnLineAndStayWithinTheCap)
     const auto file = data / AttributionSdk::kRecordFile;
     const auto old = data / AttributionSdk::kOldRecordFile;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << R"({"record":"start"})" << "\n" << R"({"record":"ev)";
+    std::ofstream(file, std::ios::binary) << R"({"record":"start"})"
+                                          << "\n"
+                                          << R"({"record":"ev)";
     AttributionSdk::Start(AttributionConfig("app000000001", AttributionEnvironment::Production));
     auto lines = [](const std::filesystem::path& f) {
         std::vector<std::string> all;

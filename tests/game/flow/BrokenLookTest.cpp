@@ -32,7 +32,7 @@ struct BrokenFile {
     const char* name;
     const char* file;  // below the resources root
     const char* resource;
-    bool truncate;         // cut to its first bytes, else replaced by "{"
+    bool truncate;  // cut to its first bytes, else replaced by "{"
 };
 
 // The game's own assets, copied so a test may break them.

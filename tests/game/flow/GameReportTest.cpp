@@ -41,7 +41,8 @@ TEST_F(GameReportTest, TheStateHistoryKeepsTheLatestStates) {
     ASSERT_EQ(history.size(), GameReport::kKeptStates);
     EXPECT_EQ(report["stateHistoryDropped"], more + 2 - GameReport::kKeptStates);
     for (size_t i = 1; i < history.size(); ++i)
-        EXPECT_EQ(history[i]["frame"].get<long long>(), history[i - 1]["frame"].get<long long>() + 1);
+        EXPECT_EQ(history[i]["frame"].get<long long>(),
+                  history[i - 1]["frame"].get<long long>() + 1);
     EXPECT_EQ(history.back()["state"], (more - 1) % 2 ? "Running" : "Resting");  // the last one
     EXPECT_EQ(history.back()["frame"].get<long long>() + 1, report["frame"].get<long long>());
 }

@@ -82,8 +82,9 @@ TEST_F(PlayerSettingsTest, AChangeIsWrittenBesideTheSaveAndReadBackNextRun) {
 
 TEST_F(PlayerSettingsTest, AnUnusableFileGivesTheDefaultsIsKeptAsideAndLoggedOnce) {
     using namespace std::string_literals;
-    for (const std::string& text : {"not json"s, ""s, "[true]"s, "{\"music\":false}{\"effects\":false}"s,
-                                    "{\"music\":false}\0{\"effects\":false}"s}) {
+    for (const std::string& text :
+         {"not json"s, ""s, "[true]"s, "{\"music\":false}{\"effects\":false}"s,
+          "{\"music\":false}\0{\"effects\":false}"s}) {
         Write(text);
         PlayerSettings::ForgetInstance();
         Engine::LogCapture log;
@@ -111,8 +112,7 @@ TEST_F(PlayerSettingsTest, ABadSettingResetsItselfAndNoOther) {
         const char* field;
     };
     const Case cases[] = {
-        {"{\"music\": 3, \"effects\": false, \"vibration\": false}", true, false, false,
-         "/music"},
+        {"{\"music\": 3, \"effects\": false, \"vibration\": false}", true, false, false, "/music"},
         {"{\"music\": false, \"effects\": null, \"vibration\": false}", false, true, false,
          "/effects"},
         {"{\"music\": false, \"effects\": false, \"vibration\": \"no\"}", false, false, true,
