@@ -126,6 +126,15 @@ std::shared_ptr<Texture> Texture::FromImageMemory(const void* bytes, size_t size
         error = fmt::format("{}: not a readable image (too large a file)", label);
         return nullptr;
     }
+    // The game's images are PNG and JPEG files: the decoder's other formats are not offered
+    // to it.
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    const bool png = size >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
+    const bool jpeg = size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+    if (!png && !jpeg) {
+        error = fmt::format("{}: not a readable image (neither a PNG nor a JPEG file)", label);
+        return nullptr;
+    }
     // The size is checked before the pixels are decoded: a few bytes can claim a huge image.
     if (stbi_info_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h,
                               &channels) &&

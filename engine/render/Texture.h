@@ -57,8 +57,8 @@ public:
     void SetMipmaps(bool on);
     unsigned samplerVersion() const { return _samplerVersion; }
 
-    // PNG (or any format stb_image reads), at most kMaxImageSide pixels a side. Null and
-    // `error` (naming `label`) when bad.
+    // A PNG or JPEG file of at most kMaxImageSide pixels a side. Null and `error` (naming
+    // `label`) when bad.
     static constexpr int kMaxImageSide = 4096;
     static std::shared_ptr<Texture> FromImageMemory(const void* bytes, size_t size,
                                                     std::string_view label, std::string& error);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,21 +21,9 @@ namespace {
 std::pair<std::string, int> RunGame(const std::vector<std::string>& argv, const char* env) {
     int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(err[1], STDERR_FILENO);
-        putenv(const_cast<char*>(env));
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    const pid_t pid = Testing::Spawn(argv, -1, err[1], env);
     close(err[1]);
-    std::string said;
-    char buffer[4096];
-    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
-    close(err[0]);
+    const std::string said = Testing::ReadToEnd(err[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     return {said, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};

@@ -15,23 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// Starts `argv` with its standard error into `stderrFd` (-1: this process's own).
-pid_t Spawn(const std::vector<std::string>& argv, int stderrFd = -1) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
 
 // Whether some process holds the folder's lock now.
 bool Held(const fs::path& folder) {
@@ -48,7 +36,7 @@ TEST(DataFolder, ASecondGameOnTheSameFolderIsToldAndLeaves) {
     const fs::path data = fs::path(pattern) / "data";
     const std::vector<std::string> game = {DUSTDASH_GAME, "--headless", "--frames",
                                            "100000",      "--data-dir", data.string()};
-    const pid_t first = Spawn(game);
+    const pid_t first = Testing::Spawn(game);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!Held(data) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -56,12 +44,9 @@ TEST(DataFolder, ASecondGameOnTheSameFolderIsToldAndLeaves) {
 
     int err[2];
     ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
-    const pid_t second = Spawn(game, err[1]);
+    const pid_t second = Testing::Spawn(game, -1, err[1]);
     close(err[1]);
-    std::string said;
-    char buffer[4096];
-    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
-    close(err[0]);
+    const std::string said = Testing::ReadToEnd(err[0]);
     int status = 0;
     waitpid(second, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
