@@ -72,7 +72,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             result.error =
                 "--window wants WIDTHxHEIGHT, each 64 to 8192 pixels (for example 540x960)";
         if (r.count("screenshot")) o.screenshot = r["screenshot"].as<std::string>();
-        if (r.count("data-dir")) o.dataDir = r["data-dir"].as<std::string>();
+        if (r.count("data-dir")) {
+            o.dataDir = r["data-dir"].as<std::string>();
+            std::error_code ec;
+            if (o.dataDir.empty())
+                result.error = "--data-dir wants a folder, not an empty value";
+            else if (std::filesystem::exists(o.dataDir, ec) &&
+                     !std::filesystem::is_directory(o.dataDir, ec))
+                result.error = "--data-dir wants a folder: '" + o.dataDir + "' is not one";
+        }
         if (r.count("assets")) o.assetsDir = r["assets"].as<std::string>();
         if (r.count("seed")) {
             o.seed = r["seed"].as<uint64_t>();

@@ -25,6 +25,7 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/EventPump.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/platform/WebStorage.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DemoScene.h"
@@ -132,6 +133,11 @@ static int Run(int argc, char** argv) {
                     Application::assetsRoot().c_str());
         return errors == 0 ? 0 : 1;
     }
+#ifndef __EMSCRIPTEN__
+    // One game at a time keeps its progress in a data folder: a second one would write the
+    // same save under the first one's feet.
+    if (std::string error; !FileSystem::LockDataFolder(error)) return Fail(error, 1);
+#endif
     // A broken touch script is refused before the game starts.
     std::optional<InputScript> script;
     if (!opt.inputScript.empty()) {
@@ -162,6 +168,8 @@ static int Run(int argc, char** argv) {
         pump->SetPauseCallback([&runtime](bool paused) {
             AudioSystem::SetPaused(paused);
             if (!paused) runtime.ResetClock();
+            // A game in the background may never come back: what it earned is kept now.
+            if (paused) Dustdash::Data::GameData::SaveIfChanged();
         });
     } else {
         NullRenderer::Install();
@@ -173,7 +181,7 @@ static int Run(int argc, char** argv) {
     if (opt.autoplay) Dustdash::Tools::AutoplayBot::Start();
     // The chosen level is played in place of the saved one; the save file changes only when
     // that level is completed.
-    if (opt.level >= 0) Dustdash::Data::GameData::Instance().level = opt.level;
+    if (opt.level >= 0) Dustdash::Data::GameData::Instance().PlayLevel(opt.level);
     if (!opt.recordInput.empty()) {
         std::string error;
         if (!InputRecorder::Start(opt.recordInput, error)) return Fail(error, 2);
@@ -217,6 +225,8 @@ static int Run(int argc, char** argv) {
                                                  std::chrono::steady_clock::now() - frameStart)
                                                  .count());
     }
+    // Credits that arrived after the last level's save are kept when the game quits.
+    Dustdash::Data::GameData::SaveIfChanged();
     // The summary describes the game as the last frame left it, before anything is torn down.
     if (!opt.report.empty()) {
         std::string error;

@@ -14,6 +14,12 @@ bool ParseAny(std::string_view text, std::string_view file, Json& out, std::stri
         error = fmt::format("{}: the file is larger than {} MB", name, JsonText::maxBytes >> 20);
         return false;
     }
+    // The parser takes a NUL byte for the end of the text, and would read what comes before
+    // it as the whole file.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = fmt::format("{}: not valid JSON at byte {}: a NUL byte", name, nul + 1);
+        return false;
+    }
     if (JsonText::Depth(text, JsonText::maxDepth) > JsonText::maxDepth) {
         error = fmt::format("{}: nested deeper than {} levels", name, JsonText::maxDepth);
         return false;

@@ -390,11 +390,13 @@ bool DecodeValue(const TypeInfo& type, void* member, const json& value, DecodeCo
             if (context.loadAssets) {
                 std::string error;
                 asset = detail::LoadAsset(*type.assetType, resource, &error);
-                if (!asset) {
+                // Null without an error: the type's stand-in is nothing, and the field stays
+                // as if unset (the load said so once).
+                if (!asset && !error.empty()) {
                     context.Error(path, error);
                     return false;
                 }
-                if (type.kind == FieldKind::Prefab &&
+                if (asset && type.kind == FieldKind::Prefab &&
                     !detail::PrefabRootHas(*static_cast<const Prefab*>(asset.get()),
                                            type.accepts)) {
                     const ComponentType* wanted = ComponentRegistry::Find(*type.refType);

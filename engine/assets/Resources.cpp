@@ -33,6 +33,7 @@ struct LoaderEntry {
     std::vector<std::string> extensions;
     Resources::ErasedLoader load;
     bool threadSafe = false;
+    std::function<std::shared_ptr<void>()> standIn;  // empty: the type has none
 };
 
 std::map<std::type_index, LoaderEntry>& loaders() {
@@ -127,6 +128,17 @@ std::atomic<bool> s_threads{true};
 struct Store {
     ~Store() { worker.Stop(); }
     std::map<Key, std::shared_ptr<void>> assets;
+    // Paths that could not be loaded: what was said (empty: a stand-in took the place), and
+    // the file as it was then. The same file is neither read nor reported again; a changed
+    // one is read anew.
+    struct Failure {
+        std::string error;
+        std::string stamp;
+    };
+    std::map<Key, Failure> failed;
+    // Failures that tell where a load came from rather than what a file holds (a template
+    // nested too deep): a load during which one happened is not remembered as failed.
+    int contextual = 0;
     std::set<Key> loading;  // loads in progress, to catch an asset that needs itself
     std::vector<std::shared_ptr<detail::AsyncLoad>> pending;
     Worker worker;
@@ -140,6 +152,7 @@ struct Cache : RuntimeSystem, Store {
             worker.Stop();
             pending.clear();
             assets.clear();
+            failed.clear();
             loading.clear();
         });
     }
@@ -169,6 +182,66 @@ private:
     std::optional<Store> _own;
 };
 
+std::function<std::shared_ptr<void>()> StandInOf(std::type_index type) {
+    std::lock_guard lock(loadersMutex());
+    auto it = loaders().find(type);
+    return it == loaders().end() ? nullptr : it->second.standIn;
+}
+
+// The file a path names now, by its size and time ("" when there is none).
+std::string Stamp(std::type_index type, const std::string& path) {
+    std::vector<std::string> extensions;
+    {
+        std::lock_guard lock(loadersMutex());
+        auto it = loaders().find(type);
+        if (it != loaders().end()) extensions = it->second.extensions;
+    }
+    std::string file, error;
+    if (!Resources::Locate(path, extensions, file, error)) return {};
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    const auto time = fs::last_write_time(file, ec).time_since_epoch().count();
+    return fmt::format("{} {} {}", file, size, time);
+}
+
+// Whether `path` failed before and its file has not changed since (`failure` then says how).
+bool FailedBefore(Store& c, const Key& key, const std::string& path,
+                  const Store::Failure*& failure) {
+    auto it = c.failed.find(key);
+    if (it == c.failed.end()) return false;
+    if (Stamp(key.first, path) != it->second.stamp) {
+        c.failed.erase(it);
+        return false;
+    }
+    failure = &it->second;
+    return true;
+}
+
+// A path that cannot be loaded is remembered (unless `remember` is false), so the same file is
+// neither read nor reported again. A type with a stand-in gets it, and the one line says so.
+// Otherwise the error goes to `errorOut` when given, else to the log.
+std::shared_ptr<void> Failed(Store& c, const Key& key, const std::string& path,
+                             const std::string& error, std::string* errorOut,
+                             bool remember = true) {
+    if (auto make = StandInOf(key.first)) {
+        std::shared_ptr<void> standIn = make();
+        Log::Error("Can't load \"{}\": {}; {}", path, error,
+                   standIn ? "a placeholder stands in for it" : "it is left out");
+        if (remember) {
+            c.failed[key] = {std::string(), Stamp(key.first, path)};
+            if (standIn) c.assets[key] = standIn;
+        }
+        if (errorOut) errorOut->clear();
+        return standIn;
+    }
+    if (remember) c.failed[key] = {error, Stamp(key.first, path)};
+    if (errorOut)
+        *errorOut = error;
+    else
+        Log::Error("Can't load \"{}\": {}", path, error);
+    return nullptr;
+}
+
 // Runs the loader on the main thread and stores the result; the error names the path.
 std::shared_ptr<void> Finish(Store& c, const Key& key, const LoaderEntry& entry, AssetFile& file,
                              std::string& error) {
@@ -197,22 +270,27 @@ void Complete(Store& c, detail::AsyncLoad& job) {
         job.asset = it->second;  // loaded meanwhile
         return;
     }
+    if (const Store::Failure* failure = nullptr; FailedBefore(c, key, job.path, failure)) {
+        job.asset = nullptr;  // failed meanwhile, and said so
+        job.error = failure->error;
+        return;
+    }
+    std::string* toCaller = job.errorToCaller ? &job.error : nullptr;
     if (!job.fileOk) {
-        job.asset = nullptr;
-        if (job.logFailure) Log::Error("Can't load \"{}\": {}", job.path, job.error);
+        job.asset = Failed(c, key, job.path, job.error, toCaller);
         return;
     }
     if (job.threadSafe) {
         if (job.asset)
             c.assets[key] = job.asset;
-        else if (job.logFailure)
-            Log::Error("{}", job.error);
+        else
+            job.asset = Failed(c, key, job.path, job.error, toCaller);
         return;
     }
-    LoaderEntry entry{job.type, {}, job.loader, false};
+    LoaderEntry entry{job.type, {}, job.loader, false, {}};
     std::string error;
     job.asset = Finish(c, key, entry, job.file, error);
-    if (!job.asset && job.logFailure) Log::Error("{}", error);
+    if (!job.asset) job.asset = Failed(c, key, job.path, error, toCaller);
     job.file.bytes.clear();
     job.file.bytes.shrink_to_fit();
 }
@@ -261,8 +339,19 @@ bool HasControlCharacter(std::string_view s) {
 void Resources::RegisterErased(const std::type_info& type, std::vector<std::string> extensions,
                                ErasedLoader loader, bool threadSafe) {
     std::lock_guard lock(loadersMutex());
-    loaders()[std::type_index(type)] =
-        LoaderEntry{&type, std::move(extensions), std::move(loader), threadSafe};
+    LoaderEntry& entry = loaders()[std::type_index(type)];
+    entry.type = &type;
+    entry.extensions = std::move(extensions);
+    entry.load = std::move(loader);
+    entry.threadSafe = threadSafe;
+}
+
+void Resources::RegisterStandInErased(const std::type_info& type,
+                                      std::function<std::shared_ptr<void>()> make) {
+    std::lock_guard lock(loadersMutex());
+    LoaderEntry& entry = loaders()[std::type_index(type)];
+    entry.type = &type;
+    entry.standIn = std::move(make);
 }
 
 std::vector<std::string> Resources::ExtensionsOf(const std::type_info& type) {
@@ -384,22 +473,29 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
     Store& c = *current;
     const Key key{std::type_index(type), path};
     if (auto it = c.assets.find(key); it != c.assets.end()) return it->second;
+    if (const Store::Failure* failure = nullptr; FailedBefore(c, key, path, failure)) {
+        if (errorOut) *errorOut = failure->error;  // said once already
+        return nullptr;
+    }
+    const int contextual = c.contextual;
 
     if (c.loading.count(key)) {
         error = fmt::format("\"{}\" contains itself", path);
+        ++c.contextual;
         return fail();
     }
     // Each nested load is a level of recursion: a long chain of templates must not overflow
     // the stack.
     if (c.loading.size() >= kMaxNestedLoads) {
         error = fmt::format("\"{}\" is nested more than {} assets deep", path, kMaxNestedLoads);
+        ++c.contextual;
         return fail();
     }
     LoaderEntry entry;
     {
         std::lock_guard lock(loadersMutex());
         auto it = loaders().find(std::type_index(type));
-        if (it == loaders().end()) {
+        if (it == loaders().end() || !it->second.load) {
             error = fmt::format("no loader is registered for the type of \"{}\"", path);
             return fail();
         }
@@ -407,11 +503,12 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
     }
     AssetFile file;
     file.path = path;
-    if (!Locate(path, entry.extensions, file.file, error)) return fail();
+    if (!Locate(path, entry.extensions, file.file, error) ||
+        !ReadFile(file.file, file.bytes, error))
+        return Failed(key, path, error, errorOut);
     file.extension = fs::path(file.file).extension().string();
-    if (!ReadFile(file.file, file.bytes, error)) return fail();
     auto asset = Finish(c, key, entry, file, error);
-    if (!asset) return fail();
+    if (!asset) return Failed(c, key, path, error, errorOut, c.contextual == contextual);
     return asset;
 }
 
@@ -421,11 +518,11 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
     auto job = std::make_shared<detail::AsyncLoad>();
     job->type = &type;
     job->path = path;
-    job->logFailure = failures == Failures::Logged;
+    job->errorToCaller = failures == Failures::ToCaller;
     Cache* current = cache();
     if (!current) {
-        if (job->logFailure)
-            Log::Error("Can't load \"{}\": no engine runtime is running to load it for", path);
+        job->error = fmt::format("no engine runtime is running to load \"{}\" for", path);
+        if (!job->errorToCaller) Log::Error("Can't load \"{}\": {}", path, job->error);
         job->done = true;
         return job;
     }
@@ -436,6 +533,11 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
         job->done = true;
         return job;
     }
+    if (const Store::Failure* failure = nullptr; FailedBefore(c, key, path, failure)) {
+        job->done = true;  // said once already
+        job->error = failure->error;
+        return job;
+    }
     LoaderEntry entry;
     {
         std::lock_guard lock(loadersMutex());
@@ -444,7 +546,8 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
     }
     std::string error;
     if (!entry.load) {
-        error = fmt::format("no loader is registered for the type of \"{}\"", path);
+        job->error = fmt::format("no loader is registered for the type of \"{}\"", path);
+        if (!job->errorToCaller) Log::Error("Can't load \"{}\": {}", path, job->error);
     } else if (Locate(path, entry.extensions, job->file.file, error)) {
         job->file.path = path;
         job->file.extension = fs::path(job->file.file).extension().string();
@@ -453,8 +556,10 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
         c.pending.push_back(job);
         if (s_threads) c.worker.Push(job);
         return job;
+    } else {
+        job->error = error;
+        job->asset = Failed(key, path, error, job->errorToCaller ? &job->error : nullptr);
     }
-    if (job->logFailure) Log::Error("Can't load \"{}\": {}", path, error);
     job->done = true;
     return job;
 }
@@ -475,6 +580,7 @@ AssetRequest Resources::LoadAsync(const std::string& path, Failures failures) {
         auto job = std::make_shared<detail::AsyncLoad>();
         job->path = path;
         job->done = true;
+        job->error = error;
         if (failures == Failures::Logged) Log::Error("Can't load \"{}\": {}", path, error);
         return AssetRequest(std::move(job));
     }
@@ -515,6 +621,7 @@ bool Resources::UnloadErased(const void* asset) {
     if (!asset || !c) return false;
     for (auto it = c->assets.begin(); it != c->assets.end(); ++it)
         if (it->second.get() == asset) {
+            c->failed.erase(it->first);  // a stand-in's path is read again next time
             c->assets.erase(it);
             return true;
         }
@@ -527,7 +634,10 @@ bool Resources::IsLoadedErased(const std::type_info& type, const std::string& pa
 }
 
 void Resources::UnloadAll() {
-    if (Cache* c = cache()) c->assets.clear();
+    if (Cache* c = cache()) {
+        c->assets.clear();
+        c->failed.clear();
+    }
 }
 
 namespace detail {

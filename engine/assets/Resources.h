@@ -61,8 +61,10 @@ public:
     AssetRequest() = default;
     explicit AssetRequest(std::shared_ptr<detail::AsyncLoad> state) : _state(std::move(state)) {}
     bool isDone() const;
-    // Empty until done, and after a logged error.
+    // Empty until done, and after an error.
     AnyAsset asset() const;
+    // Why a request that is done holds nothing (the file and what is wrong with it).
+    std::string error() const;
 
 private:
     std::shared_ptr<detail::AsyncLoad> _state;
@@ -90,7 +92,19 @@ public:
             threadSafe);
     }
 
-    // Null (after a logged error) when the path is refused, missing or bad.
+    // What stands in for an asset of T whose file is missing or bad, so that whatever uses
+    // it plays on: a visible placeholder made by `make` (a texture, a mesh, a material), or,
+    // when `make` gives null, nothing (an animator without its controller keeps its pose).
+    // Types without a stand-in fail as before, and so does the scene or template that needs
+    // them. Either way a failed path is read and logged once, until it is unloaded.
+    template <class T>
+    static void RegisterStandIn(std::function<std::shared_ptr<T>()> make) {
+        RegisterStandInErased(typeid(T),
+                              [m = std::move(make)]() -> std::shared_ptr<void> { return m(); });
+    }
+
+    // Null (after a logged error) when the path is refused, missing or bad; the type's
+    // stand-in when it has one (the error says so).
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
         return std::static_pointer_cast<T>(LoadErased(typeid(T), path, nullptr));
@@ -104,9 +118,9 @@ public:
     }
     // The same without naming a type: the first registered extension with a file at `path`
     // decides the kind (".wav" a clip, ".png" a texture). An extension that several kinds
-    // share (".json") is read as a TextAsset, the one kind every such file is. With
-    // `Failures::Caller` a failed load logs nothing: the caller reports it, in its own line.
-    enum class Failures { Logged, Caller };
+    // share (".json") is read as a TextAsset, the one kind every such file is. A failure is
+    // logged, or, with Failures::ToCaller, only kept in the request for its caller to say.
+    enum class Failures { Logged, ToCaller };
     static AssetRequest LoadAsync(const std::string& path, Failures failures = Failures::Logged);
     // Drops the cached asset: the next Load reads the file again. Holders keep their copy.
     template <class T>
@@ -138,8 +152,12 @@ public:
     static void SetThreadsEnabled(bool enabled);
     static bool threadsEnabled();
 
+    // With `error`, a failure is said there instead of logged; a stand-in of nothing gives
+    // null with `error` empty.
     static std::shared_ptr<void> LoadErased(const std::type_info& type, const std::string& path,
                                             std::string* error);
+    static void RegisterStandInErased(const std::type_info& type,
+                                      std::function<std::shared_ptr<void>()> make);
     static std::shared_ptr<detail::AsyncLoad> LoadAsyncErased(const std::type_info& type,
                                                               const std::string& path,
                                                               Failures failures = Failures::Logged);
@@ -160,10 +178,10 @@ struct AsyncLoad {
     bool threadSafe = false;
     std::atomic<bool> read{false};  // the worker is done with it
     bool fileOk = false;
+    bool errorToCaller = false;  // a failure is kept in `error`, not logged
     std::string error;
     std::shared_ptr<void> asset;
     bool done = false;
-    bool logFailure = true;  // else the caller reports it
 };
 }  // namespace detail
 
@@ -173,6 +191,9 @@ inline bool AssetRequest::isDone() const {
 inline AnyAsset AssetRequest::asset() const {
     if (!_state || !_state->done || !_state->asset) return {};
     return AnyAsset{_state->asset, _state->type};
+}
+inline std::string AssetRequest::error() const {
+    return _state && _state->done && !_state->asset ? _state->error : std::string();
 }
 
 template <class T>

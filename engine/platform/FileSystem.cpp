@@ -1,14 +1,19 @@
 // POSIX side of the file layer and the crash-safe write sequence.
 #include "engine/platform/FileSystem.h"
+
+#include "engine/core/Log.h"
 #include "engine/platform/WebStorage.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,9 +127,34 @@ bool FileSystem::Operations::ReadAll(const std::string& path, size_t maxBytes, s
     return true;
 }
 
-int FileSystem::Operations::OpenForWrite(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+int FileSystem::Operations::CreateNew(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) error = Reason();
+    return fd;
+}
+
+int FileSystem::Operations::OpenForAppend(const std::string& path, size_t& size, char& last,
+                                          std::string& error) {
+    // Non-blocking, so a pipe in the file's place is refused rather than waited on.
+    const int fd = ::open(path.c_str(),
+                          O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        error = errno == ELOOP ? "is a link, not a file" : Reason();
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISREG(st.st_mode) ? Reason() : "is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<size_t>(st.st_size);
+    last = 0;
+    if (size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) {
+        error = Reason();
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -188,6 +218,17 @@ bool FileSystem::Operations::Remove(const std::string& path, std::string& error)
     return false;
 }
 
+bool FileSystem::Operations::List(const std::string& folder, std::vector<std::string>& names,
+                                  std::string& error) {
+    std::error_code ec;
+    names.clear();
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        names.push_back(it->path().filename().string());
+    if (ec) error = ec.message();
+    return !ec;
+}
+
 // --- the layer ------------------------------------------------------------------------
 
 void FileSystem::SetOperations(Operations* operations) {
@@ -236,13 +277,52 @@ bool FileSystem::Rename(const std::string& from, const std::string& to, std::str
     return false;
 }
 
+namespace {
+
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr size_t kTempSuffix = 6;
+
+// Six letters or digits that no other write of this process has used, and that another
+// process is unlikely to pick at the same moment.
+std::string TempSuffix() {
+    static std::atomic<uint64_t> counter{0};
+    uint64_t x =
+        static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (counter.fetch_add(1) + 1) * 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 31;
+    x *= 0x94D049BB133111EBull;
+    x ^= x >> 29;
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix(kTempSuffix, '0');
+    for (char& c : suffix) {
+        c = kDigits[x % 36];
+        x /= 36;
+    }
+    return suffix;
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
 bool FileSystem::WriteFileAtomically(const std::string& path, const std::string& text,
                                      std::string& error) {
     Operations& files = operations();
-    // The old file stays whole until the rename, which replaces it in one step.
-    const std::string temp = path + ".tmp";
-    std::string why;
-    const int fd = files.OpenForWrite(temp, why);
+    // The old file stays whole until the rename, which replaces it in one step. The
+    // temporary file is this write's own: created new, so whatever stands at a name (another
+    // write's file, a planted link) is left alone and the next name is tried.
+    std::string temp, why;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = path + std::string(kTempMark) + TempSuffix();
+        why.clear();
+        fd = files.CreateNew(temp, why);
+        if (fd < 0 && !files.Exists(temp)) break;
+    }
     if (fd < 0) {
         error = fmt::format("{}: cannot open for writing: {}", temp, why);
         return false;
@@ -274,6 +354,128 @@ bool FileSystem::WriteFileAtomically(const std::string& path, const std::string&
         return false;
     }
     return true;
+}
+
+int FileSystem::RemoveStaleTemporaries(const std::string& path) {
+    Operations& files = operations();
+    const std::string folder = FolderOf(path), name = NameOf(path);
+    std::vector<std::string> names;
+    std::string why;
+    if (!files.List(folder, names, why)) return 0;
+    const std::string legacy = name + ".tmp", mark = name + std::string(kTempMark);
+    int removed = 0;
+    for (const std::string& n : names) {
+        const bool ours = n == legacy || (n.size() == mark.size() + kTempSuffix &&
+                                          n.compare(0, mark.size(), mark) == 0);
+        if (!ours) continue;
+        const std::string stale = Join(folder, n);
+        if (files.Remove(stale, why))
+            ++removed;
+        else
+            Log::Warning("{}: cannot delete a stale temporary file: {}", stale, why);
+    }
+    return removed;
+}
+
+bool FileSystem::AppendLine(const std::string& path, const std::string& line, size_t maxBytes,
+                            const std::string& keptPath, std::string& error) {
+    Operations& files = operations();
+    size_t size = 0;
+    char last = 0;
+    std::string why;
+    int fd = files.OpenForAppend(path, size, last, why);
+    if (fd < 0) {
+        error = fmt::format("{}: cannot open for appending: {}", path, why);
+        return false;
+    }
+    // A line cut short (a process killed mid-append) is ended first, so the new line is whole
+    // and on its own.
+    std::string text = size > 0 && last != '\n' ? "\n" + line + "\n" : line + "\n";
+    if (size > 0 && size + text.size() > maxBytes) {
+        files.Close(fd, why);
+        if (!Rename(path, keptPath, error)) return false;
+        fd = files.OpenForAppend(path, size, last, why);
+        if (fd < 0) {
+            error = fmt::format("{}: cannot open for appending: {}", path, why);
+            return false;
+        }
+        text = line + "\n";
+    }
+    const bool written = files.Write(fd, text, why);
+    std::string closeWhy;
+    const bool closed = files.Close(fd, closeWhy);
+    if (!written || !closed) {
+        error = fmt::format("{}: cannot append: {}", path, written ? closeWhy : why);
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+    WebStorage::Persist();
+#endif
+    return true;
+}
+
+namespace {
+
+std::mutex s_lockMutex;
+int s_lockFd = -1;
+std::string s_lockedPath;
+
+// Every folder of `path` that is missing, from the top down, each synced into its parent.
+bool CreateFolders(const std::string& path, std::string& error) {
+    if (path.empty() || FileSystem::operations().DirectoryExists(path)) return true;
+    const std::string parent = FileSystem::FolderOf(path);
+    if (parent != path && !CreateFolders(parent, error)) return false;
+    return FileSystem::CreateFolder(path, error);
+}
+
+}  // namespace
+
+bool FileSystem::LockDataFolder(std::string& error) {
+    const std::string path = persistentDataPath();
+    std::lock_guard lock(s_lockMutex);
+    if (s_lockFd >= 0 && s_lockedPath == path) return true;
+    if (path.empty()) {
+        error = "no persistent-data folder";
+        return false;
+    }
+    if (!CreateFolders(path, error)) return false;
+#ifdef __EMSCRIPTEN__
+    // One page owns its storage.
+    s_lockedPath = path;
+    s_lockFd = 0;
+    return true;
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = fmt::format("{}: cannot open the folder: {}", path, Reason());
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK
+                    ? fmt::format("{}: another game is running on this data folder", path)
+                    : fmt::format("{}: cannot lock the folder: {}", path, Reason());
+        ::close(fd);
+        return false;
+    }
+    if (s_lockFd >= 0) ::close(s_lockFd);
+    s_lockFd = fd;
+    s_lockedPath = path;
+    return true;
+#endif
+}
+
+void FileSystem::UnlockDataFolder() {
+    std::lock_guard lock(s_lockMutex);
+#ifndef __EMSCRIPTEN__
+    if (s_lockFd >= 0) ::close(s_lockFd);  // closing the folder lets the lock go
+#endif
+    s_lockFd = -1;
+    s_lockedPath.clear();
+}
+
+bool FileSystem::dataFolderLocked() {
+    std::lock_guard lock(s_lockMutex);
+    return s_lockFd >= 0 && s_lockedPath == persistentDataPath();
 }
 
 std::string FileSystem::persistentDataPath() {

@@ -19,6 +19,8 @@ namespace {
             return AnimatorController::FromJson(file.bytes, file.path + file.extension, error);
         },
         true);
+    // An animator whose controller cannot be read is left without one: it keeps its pose.
+    Resources::RegisterStandIn<AnimatorController>([] { return nullptr; });
     return true;
 }();
 }  // namespace

@@ -23,6 +23,8 @@ namespace Engine {
 
 namespace {
 
+constexpr Color kPlaceholderColor{1.f, 0.f, 1.f, 1.f};
+
 // A mesh file either lists its arrays or names a procedural primitive:
 // {"primitive": "Cube"}.
 std::shared_ptr<Mesh> LoadMesh(const AssetFile& f, std::string& error) {
@@ -97,6 +99,16 @@ void RenderAssets::RegisterLoaders() {
     Resources::RegisterLoader<Material>({".json"}, LoadMaterial, false);
     Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg"}, LoadTexture, true);
     Resources::RegisterLoader<Shader>({".shader"}, LoadShader, true);
+    // A broken look is no reason to stop the game: what is missing shows as a placeholder
+    // nobody takes for the real thing, and the error line names the file.
+    Resources::RegisterStandIn<Texture>([] { return Texture::Placeholder(); });
+    Resources::RegisterStandIn<Mesh>([] { return Mesh::CreatePrimitive("Cube"); });
+    Resources::RegisterStandIn<Material>([] {
+        auto m = std::make_shared<Material>("Lit");
+        m->SetColor(kPlaceholderColor);
+        m->SetName("Placeholder");
+        return m;
+    });
 }
 
 }  // namespace Engine

@@ -71,7 +71,11 @@ std::shared_ptr<Font> TextLabel::DefaultFont() {
 }
 
 const std::shared_ptr<Font>& TextLabel::font() const {
-    if (!_font) _font = _fontAsset ? _fontAsset.shared() : DefaultFont();
+    // Looked up once: a font that cannot be loaded is not asked for again every frame.
+    if (!_font && !_fontLooked) {
+        _fontLooked = true;
+        _font = _fontAsset ? _fontAsset.shared() : DefaultFont();
+    }
     return _font;
 }
 

@@ -63,6 +63,7 @@ private:
     AssetRef<Font> _fontAsset;
 
     mutable std::shared_ptr<Font> _font;
+    mutable bool _fontLooked = false;
     std::shared_ptr<Mesh> _mesh;
     std::shared_ptr<Material> _material;
     MeshRenderer* _renderer = nullptr;

@@ -182,10 +182,28 @@ std::shared_ptr<Texture> Texture::FromImageMemory(const void* bytes, size_t size
                                                   std::string_view label, std::string& error) {
     // The header now (its size, and whether it is an image at all); the pixels when needed.
     int w = 0, h = 0, channels = 0;
-    if (size > static_cast<size_t>(std::numeric_limits<int>::max()) ||
-        !stbi_info_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h,
-                               &channels) ||
-        w <= 0 || h <= 0) {
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = fmt::format("{}: not a readable image (too large a file)", label);
+        return nullptr;
+    }
+    // The game's images are PNG and JPEG files: the decoder's other formats are not offered
+    // to it.
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    const bool png = size >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
+    const bool jpeg = size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+    if (!png && !jpeg) {
+        error = fmt::format("{}: not a readable image (neither a PNG nor a JPEG file)", label);
+        return nullptr;
+    }
+    const bool header = stbi_info_from_memory(static_cast<const stbi_uc*>(bytes),
+                                              static_cast<int>(size), &w, &h, &channels);
+    // The size is checked before the pixels are decoded: a few bytes can claim a huge image.
+    if (header && (w > kMaxImageSide || h > kMaxImageSide)) {
+        error = fmt::format("{}: a {}x{} image is larger than {} pixels a side", label, w, h,
+                            kMaxImageSide);
+        return nullptr;
+    }
+    if (!header || w <= 0 || h <= 0) {
         error = fmt::format("{}: not a readable image ({})", label, stbi_failure_reason());
         return nullptr;
     }
@@ -211,6 +229,16 @@ const std::shared_ptr<Texture>& Texture::white() {
         w->SetName("White");
         return w;
     }();
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Placeholder() {
+    constexpr int kSize = 8;
+    auto t = std::make_shared<Texture>(kSize, kSize, Color(1.f, 0.f, 1.f, 1.f));
+    for (int y = 0; y < kSize; ++y)
+        for (int x = (y + 1) % 2; x < kSize; x += 2) t->SetPixel(x, y, Color(0.f, 0.f, 0.f, 1.f));
+    t->SetFilterMode(FilterMode::Point);
+    t->SetName("Placeholder");
     return t;
 }
 

@@ -72,14 +72,17 @@ public:
     void SetMipmaps(bool on);
     unsigned samplerVersion() const { return _samplerVersion; }
 
-    // PNG (or any format stb_image reads). Null and `error` (naming `label`) when its header
-    // is bad; a body that does not decode is said once when the pixels are first needed, and
-    // the image is white then.
+    // A PNG or JPEG file of at most kMaxImageSide pixels a side. Null and `error` (naming
+    // `label`) when its header is bad; a body that does not decode is said once when the pixels
+    // are first needed, and the image is white then.
+    static constexpr int kMaxImageSide = 4096;
     static std::shared_ptr<Texture> FromImageMemory(const void* bytes, size_t size,
                                                     std::string_view label, std::string& error);
     static std::shared_ptr<Texture> LoadImageFile(const std::string& path, std::string& error);
     // One white pixel: what an unset texture property samples.
     static const std::shared_ptr<Texture>& white();
+    // A new magenta and black checkerboard, for an image that could not be read.
+    static std::shared_ptr<Texture> Placeholder();
 
     // The GPU copy, owned by the renderer.
     struct GpuHandle {

@@ -2,7 +2,6 @@
 #include "engine/sdk/AttributionSdk.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/sdk/SecretText.h"
 
 namespace Engine::Sdk {
@@ -38,14 +38,15 @@ void Append(State& s, nlohmann::ordered_json record) {
     const std::filesystem::path file = AttributionSdk::recordFilePath();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::FILE* f = std::fopen(file.string().c_str(), "ab");
     const std::string line =
-        record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    const bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    if (f && std::fclose(f) != 0) f = nullptr;
-    if (!ok || !f) {
+        record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string error;
+    const std::string kept =
+        FileSystem::Join(Application::persistentDataPath(), AttributionSdk::kOldRecordFile);
+    if (!FileSystem::AppendLine(file.string(), line, AttributionSdk::kMaxRecordBytes, kept,
+                                error)) {
         s.fileFailed = true;
-        Log::Error("Attribution: cannot append to {}: records go to the log only", file.string());
+        Log::Error("Attribution: {}: records go to the log only", error);
     }
 }
 

@@ -1,8 +1,11 @@
 // Local stand-in of the attribution SDK: it records the start of the app, every tracked
 // event and every ad-revenue record, as a log line and as one JSON line each in
 // "Attribution/records.jsonl" under the persistent-data folder. Tokens are written only by
-// their last four characters. Everything runs on the main thread.
+// their last four characters. The file is capped: past kMaxRecordBytes it becomes
+// "Attribution/records.old.jsonl" (the one before that goes) and a new file starts, so the
+// records of a long life take at most twice the cap. Everything runs on the main thread.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -43,6 +46,8 @@ public:
     static constexpr const char* kSourceAdMediation = "ad_mediation";
     // The record file, relative to the persistent-data folder.
     static constexpr const char* kRecordFile = "Attribution/records.jsonl";
+    static constexpr const char* kOldRecordFile = "Attribution/records.old.jsonl";
+    static constexpr size_t kMaxRecordBytes = 256u << 10;
 
     // Starts tracking; a second start is ignored with a warning.
     static void Start(const AttributionConfig& config);

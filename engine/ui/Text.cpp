@@ -46,7 +46,11 @@ void Text::SetAlignment(TextAnchor a) {
 }
 
 const std::shared_ptr<Font>& Text::font() const {
-    if (!_resolvedFont) _resolvedFont = _font ? _font.shared() : TextLabel::DefaultFont();
+    // Looked up once: a font that cannot be loaded is not asked for again every frame.
+    if (!_resolvedFont && !_fontLooked) {
+        _fontLooked = true;
+        _resolvedFont = _font ? _font.shared() : TextLabel::DefaultFont();
+    }
     return _resolvedFont;
 }
 

@@ -59,6 +59,7 @@ private:
     float _outlineWidth = 0.2f;
 
     mutable std::shared_ptr<Font> _resolvedFont;
+    mutable bool _fontLooked = false;
     mutable std::vector<Font::GlyphQuad> _quads;  // reused between layouts
     mutable bool _measured = false;
     mutable Font::Metrics _metrics;

@@ -111,10 +111,13 @@ Json GameReport::Build() {
 
     report["hud"] = DescribeHud(manager ? manager->UI() : nullptr);
     Json history = Json::array();
-    for (const PlayLog::StateEntry& entry : PlayLog::History())
+    for (size_t i = 0; i < PlayLog::StateCount(); ++i) {
+        const PlayLog::StateEntry& entry = PlayLog::State(i);
         history.push_back(
             {{"state", ClassName(*entry.type)}, {"frame", entry.frame}, {"time", entry.time}});
+    }
     report["stateHistory"] = std::move(history);
+    if (PlayLog::StatesDropped() > 0) report["stateHistoryDropped"] = PlayLog::StatesDropped();
     report["moneyEarned"] = PlayLog::MoneyEarned();
     report["cellsPaid"] = PlayLog::CellsPaid();
 

@@ -3,6 +3,7 @@
 // It also tells what the run went through across scene loads: every game state entered, in
 // order, with its frame and time, the money paid out and the floor cells that paid.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include <nlohmann/json.hpp>

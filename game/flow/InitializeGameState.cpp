@@ -2,7 +2,9 @@
 #include "game/flow/InitializeGameState.h"
 
 #include <memory>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "game/model/GameData.h"
 #include "game/model/GameModel.h"
 #include "game/model/GameParameter.h"
@@ -18,9 +20,15 @@ void InitializeGameState::OnEnterState() {
     GameStateBase::OnEnterState();
     Data::GameData& record = Data::GameData::Instance();
     stateMachine.SetModel(std::make_unique<GameModel>(record));
-    // Without a template, or without a level after loading, the game quietly stays here.
-    const auto* level = Data::GameParameter::GetLevel(stateMachine.Model()->levelIndex);
-    if (!level) return;
+    // Without a template, or without a level after loading, the game stays here, after one
+    // line that says why (the asset's own loader says it when the asset or template is bad).
+    const int index = stateMachine.Model()->levelIndex;
+    const auto* level = Data::GameParameter::GetLevel(index);
+    if (!level) {
+        if (const std::string why = Data::GameParameter::NoLevelReason(index); !why.empty())
+            Engine::Log::Error(why);
+        return;
+    }
     stateMachine.LoadLevel(*level);
     Level* current = stateMachine.CurrentLevel();
     if (!current) return;

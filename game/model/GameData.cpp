@@ -1,9 +1,13 @@
 // Loading and saving the record.
 #include "game/model/GameData.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/model/GameParameter.h"
 #include "game/model/SaveDataUtil.h"
+#include "util/ShutdownHook.h"
 
 namespace Dustdash::Data {
 
@@ -13,8 +17,8 @@ GameData& GameData::Instance() {
     if (!instance) {
         instance = Load();
         // The record lives as long as the engine: a new engine (a test) starts afresh.
-        if (auto* runtime = Engine::Runtime::Get())
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { instance.reset(); });
+        static bool hooked = false;
+        Util::ResetAtShutdown(hooked, [] { instance.reset(); });
     }
     return *instance;
 }
@@ -23,28 +27,68 @@ void GameData::ForgetInstance() {
     instance.reset();
 }
 
-bool GameData::Save(std::string* error) const {
-    return Util::SaveDataUtil::Save(Path, *this, error);
+GameData GameData::WrittenForm() const {
+    GameData written;
+    written.money = money;
+    written.level = std::max(level, _progress);
+    return written;
+}
+
+std::string GameData::WrittenText() const {
+    const GameData written = WrittenForm();
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    Engine::EncodeFields(Engine::detail::FieldsOf<GameData>(), &written, j);
+    return j.dump();
+}
+
+bool GameData::Save(std::string* error) {
+    const GameData written = WrittenForm();
+    if (!Util::SaveDataUtil::Save(Path, written, error)) return false;
+    _progress = written.level;
+    _written = WrittenText();
+    return true;
+}
+
+void GameData::PlayLevel(int index) {
+    const bool unchanged = _written == WrittenText();
+    level = index;
+    // The progress stays what it was, and so does what counts as new.
+    if (unchanged) _written = WrittenText();
+}
+
+bool GameData::SaveIfChanged() {
+    if (!instance || instance->_written == instance->WrittenText()) return true;
+    std::string error;
+    if (instance->Save(&error)) return true;
+    Engine::Log::Error("The game's progress was not saved: {}", error);
+    return false;
 }
 
 namespace {
-// A record that names no level cannot be played: the level lookup would find nothing.
+// A record no play can make: a level the lookup would not find, or money below nothing
+// (nothing in the game takes money away).
 std::string Unplayable(const GameData& record) {
     if (record.level < 0)
         return "/level: expected a level index of 0 or more, found " + std::to_string(record.level);
+    if (record.money < 0)
+        return "/money: expected an amount of 0 or more, found " + std::to_string(record.money);
     return {};
 }
 }  // namespace
 
 std::unique_ptr<GameData> GameData::Load() {
     const GameData* newGame = GameParameter::NewGameData();
-    if (auto saved = Util::SaveDataUtil::Load<GameData>(Path, &Unplayable)) return saved;
-    auto fresh = std::make_unique<GameData>();
-    if (newGame) {
-        fresh->money = newGame->money;
-        fresh->level = newGame->level;
+    auto record = Util::SaveDataUtil::Load<GameData>(Path, &Unplayable);
+    if (!record) {
+        record = std::make_unique<GameData>();
+        if (newGame) {
+            record->money = newGame->money;
+            record->level = newGame->level;
+        }
     }
-    return fresh;
+    record->_progress = record->level;
+    record->_written = record->WrittenText();
+    return record;
 }
 
 void GameData::Delete() {

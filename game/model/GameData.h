@@ -22,7 +22,15 @@ public:
 
     // Replaces the save file with this record. A failed save leaves the previous file
     // whole and returns false with the reason in `error`; the caller decides what to log.
-    bool Save(std::string* error = nullptr) const;
+    // The level written is never below the furthest one this record has read or written:
+    // playing an earlier level again (PlayLevel) does not roll the progress back.
+    bool Save(std::string* error = nullptr);
+    // Plays `index` next in place of the saved level, without changing what the file holds.
+    void PlayLevel(int index);
+    // Writes the record in use when it holds what the file does not (credits that arrived
+    // after the level's save); nothing when no record is in use or nothing is new. A failed
+    // write is logged. For the moments the game quits or goes to the background.
+    static bool SaveIfChanged();
     // The saved record, or a copy of the parameter asset's new-game record when there is
     // no usable file. Writes nothing.
     static std::unique_ptr<GameData> Load();
@@ -36,6 +44,9 @@ public:
     std::shared_ptr<const Engine::Lifetime> Life() const { return _life.flag; }
 
 private:
+    // What Save writes: this record, its level raised to the progress.
+    GameData WrittenForm() const;
+    std::string WrittenText() const;
     struct LifeFlag {
         std::shared_ptr<Engine::Lifetime> flag = std::make_shared<Engine::Lifetime>();
         LifeFlag() = default;
@@ -46,6 +57,10 @@ private:
 
     static constexpr const char* Path = "SaveData/UserData/user_data.txt";
     static std::unique_ptr<GameData> instance;
+    // Not saved fields: the furthest level read or written, and the text last read or
+    // written (or, for a new player, the new-game record's).
+    int _progress = 0;
+    std::string _written;
     DD_FIELDS(GameData)
 };
 

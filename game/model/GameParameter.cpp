@@ -1,6 +1,7 @@
 // Fetching the parameter asset and choosing levels from it.
 #include "game/model/GameParameter.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetValidator.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/objects/Level.h"
+#include "util/ShutdownHook.h"
 
 namespace Dustdash::Data {
 
@@ -57,6 +59,16 @@ std::shared_ptr<GameParameter> GameParameter::FromJson(std::string_view text,
         for (const std::string& m : context.messages) error += (error.empty() ? "" : "; ") + m;
         return nullptr;
     }
+    // A new player starts on a level the lookup finds, with money no play takes away.
+    const auto refuseBelowZero = [&](const char* field, int value, const char* what) {
+        error = fmt::format("{}: /_newGameData/{}: expected {} of 0 or more, found {}", file, field,
+                            what, value);
+        return nullptr;
+    };
+    if (parameter->_newGameData.level < 0)
+        return refuseBelowZero("level", parameter->_newGameData.level, "a level index");
+    if (parameter->_newGameData.money < 0)
+        return refuseBelowZero("money", parameter->_newGameData.money, "an amount");
     // A level file that is not there is this file's error now, not a level that later fails.
     const auto extensions = Engine::Resources::ExtensionsOf(Engine::detail::PrefabType());
     for (size_t i = 0; i < parameter->_levels.size(); ++i) {
@@ -105,11 +117,11 @@ GameParameter* GameParameter::Instance() {
         instance = Engine::Resources::Load<GameParameter>(DefaultPath);
         loadFailed = !instance;
         // Kept for the engine's life; a new engine (a test) loads it again.
-        if (auto* runtime = Engine::Runtime::Get())
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] {
-                instance.reset();
-                loadFailed = false;
-            });
+        static bool hooked = false;
+        Util::ResetAtShutdown(hooked, [] {
+            instance.reset();
+            loadFailed = false;
+        });
     }
     return instance.get();
 }
@@ -124,6 +136,17 @@ const Engine::PrefabRef<Level>* GameParameter::GetLevel(int index) {
     GameParameter* p = Instance();
     if (!p || p->_levels.empty()) return nullptr;
     return p->LevelAt(static_cast<size_t>(index) % p->_levels.size());
+}
+
+std::string GameParameter::NoLevelReason(int index) {
+    GameParameter* p = Instance();
+    if (!p) return {};
+    if (index < 0)
+        return fmt::format("{}: no level to play: the level index is {}", p->_file, index);
+    if (p->_levels.empty())
+        return fmt::format("{}: /_levels: no level to play: expected at least one level template",
+                           p->_file);
+    return {};
 }
 
 DD_RECORD(GameParameter) {

@@ -25,6 +25,10 @@ public:
     // for a negative index, an empty list, or a template that cannot be read or has no Level
     // (logged once, naming this asset's field).
     static const Engine::PrefabRef<Level>* GetLevel(int index);
+    // Why GetLevel(index) gives nothing, as one line naming this asset and its field; empty
+    // when it gives a level, or when the cause was logged already (an asset or a template
+    // that could not be read).
+    static std::string NoLevelReason(int index);
 
     // Builds the asset from its file text; null, with errors naming `file` and the field,
     // when the text is not a parameter asset or names a level file that does not exist.

@@ -1,5 +1,7 @@
 #include "game/model/PlayLog.h"
 
+#include <vector>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
@@ -8,8 +10,19 @@ namespace Dustdash {
 namespace {
 
 struct RunLog {
-    RunLog() { history.reserve(1024); }
-    std::vector<PlayLog::StateEntry> history;
+    RunLog() { history.reserve(PlayLog::kKeptStates); }
+    void Add(const PlayLog::StateEntry& entry) {
+        if (history.size() < PlayLog::kKeptStates) {
+            history.push_back(entry);
+            return;
+        }
+        history[oldest] = entry;
+        oldest = (oldest + 1) % PlayLog::kKeptStates;
+        ++dropped;
+    }
+    std::vector<PlayLog::StateEntry> history;  // a ring once full; `oldest` is where it starts
+    size_t oldest = 0;
+    long long dropped = 0;  // entered before the kept ones
     long long moneyEarned = 0;
     int cellsPaid = 0;
     bool hooked = false;
@@ -29,7 +42,7 @@ RunLog& Log() {
 }  // namespace
 
 void PlayLog::RecordState(const std::type_info& state) {
-    Log().history.push_back({&state, Engine::Time::frameCount(), Engine::Time::timeAsDouble()});
+    Log().Add({&state, Engine::Time::frameCount(), Engine::Time::timeAsDouble()});
 }
 
 void PlayLog::RecordPayment(int money) {
@@ -40,8 +53,17 @@ void PlayLog::RecordCellPaid() {
     ++Log().cellsPaid;
 }
 
-const std::vector<PlayLog::StateEntry>& PlayLog::History() {
-    return Log().history;
+size_t PlayLog::StateCount() {
+    return Log().history.size();
+}
+
+const PlayLog::StateEntry& PlayLog::State(size_t i) {
+    const RunLog& log = Log();
+    return log.history[(log.oldest + i) % log.history.size()];
+}
+
+long long PlayLog::StatesDropped() {
+    return Log().dropped;
 }
 
 long long PlayLog::MoneyEarned() {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <typeinfo>
-#include <vector>
 
 namespace Dustdash {
 
@@ -20,11 +20,18 @@ public:
 
     PlayLog() = delete;
 
+    // Of the states, the latest kKeptStates are kept: a game left running for days keeps a log
+    // of fixed size, held from the start so that entering a state never allocates.
+    static constexpr size_t kKeptStates = 1024;
+
     static void RecordState(const std::type_info& state);
     static void RecordPayment(int money);
     static void RecordCellPaid();
 
-    static const std::vector<StateEntry>& History();
+    // The kept states, oldest first (i < StateCount()), and how many were entered before them.
+    static size_t StateCount();
+    static const StateEntry& State(size_t i);
+    static long long StatesDropped();
     static long long MoneyEarned();
     static int CellsPaid();
 };

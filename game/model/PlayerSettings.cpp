@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/model/SaveDataUtil.h"
+#include "util/ShutdownHook.h"
 
 namespace Dustdash::Data {
 
@@ -13,8 +14,8 @@ std::unique_ptr<PlayerSettings> PlayerSettings::instance;
 PlayerSettings& PlayerSettings::Instance() {
     if (!instance) {
         instance = Load();
-        if (auto* runtime = Engine::Runtime::Get())
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { instance.reset(); });
+        static bool hooked = false;
+        Util::ResetAtShutdown(hooked, [] { instance.reset(); });
     }
     return *instance;
 }
@@ -24,7 +25,11 @@ void PlayerSettings::ForgetInstance() {
 }
 
 std::unique_ptr<PlayerSettings> PlayerSettings::Load() {
-    if (auto saved = Util::SaveDataUtil::Load<PlayerSettings>(Path)) return saved;
+    // Each setting stands alone: one that cannot be read is back at its default, the others
+    // keep the player's choice.
+    if (auto saved = Util::SaveDataUtil::Load<PlayerSettings>(
+            Path, nullptr, Util::SaveDataUtil::BadField::KeepsItsDefault))
+        return saved;
     return std::make_unique<PlayerSettings>();
 }
 

@@ -1,6 +1,7 @@
 // The player's own choices (music, sound effects, vibration), kept in a small settings file
 // beside the save and never inside it. Read once per process; a missing file gives the
-// defaults, an unusable one gives the defaults too and is kept aside with one log line.
+// defaults, an unusable one gives the defaults too and is kept aside with one log line, and a
+// setting of the wrong kind is back at its default while the others are read (one log line).
 #pragma once
 #include <memory>
 #include <string>

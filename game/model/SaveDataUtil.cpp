@@ -87,6 +87,50 @@ void SaveDataUtil::Delete(const std::string& path) {
     if (!FileSystem::Remove(FullPath(path), error)) Engine::Log::Error(error);
 }
 
+bool SaveDataUtil::LoadRecord(const std::string& path, const std::vector<Engine::FieldInfo>& fields,
+                              void* record, const std::function<std::string()>& unusable,
+                              BadField badField) {
+    // With the folder held, no other write of the file is under way: any temporary file
+    // beside it was left by a write that never finished.
+    if (FileSystem::dataFolderLocked() && IsContained(path))
+        FileSystem::RemoveStaleTemporaries(FullPath(path));
+    if (!Exists(path)) {
+        if (IsOtherThanFile(path)) SetAside(path, FullPath(path) + ": is not a file");
+        return false;
+    }
+    std::string text, error;
+    if (!ReadText(path, text, error)) {
+        SetAside(path, error);
+        return false;
+    }
+    nlohmann::json j;
+    if (Engine::JsonText::Parse(text, FullPath(path), j, error)) {
+        Engine::DecodeContext context;
+        context.file = FullPath(path);
+        context.strict = false;
+        context.logErrors = false;
+        context.loadAssets = false;
+        std::string pointer;
+        bool decoded =
+            Engine::DecodeFields(fields, record, j, context, pointer) && context.errorCount() == 0;
+        if (!decoded && badField == BadField::KeepsItsDefault && j.is_object()) {
+            // A field that failed was left as it was; the others are the file's.
+            Engine::Log::Error(JoinMessages(context.messages) +
+                               (context.errorCount() == 1 ? "; that field keeps its default"
+                                                          : "; those fields keep their defaults"));
+            decoded = true;
+        }
+        if (!decoded)
+            error = JoinMessages(context.messages);
+        else if (const std::string why = unusable(); !why.empty())
+            error = FullPath(path) + ": " + why;
+        else
+            return true;
+    }
+    SetAside(path, error);
+    return false;
+}
+
 void SaveDataUtil::SetAside(const std::string& path, const std::string& error) {
     const std::string full = FullPath(path);
     std::string kept = full + ".bad";

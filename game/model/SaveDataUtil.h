@@ -6,6 +6,7 @@
 // leaves a truncated file. A file that cannot be read, does not parse or holds a record the
 // game cannot play is moved aside to "<name>.bad" so the player's progress can be recovered.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,47 +51,36 @@ public:
         Engine::EncodeFields(Engine::detail::FieldsOf<T>(), &data, j);
         return Save(path, j.dump(), error);
     }
+
+    // What a well-formed file with a field of the wrong kind gives.
+    enum class BadField {
+        SetsTheFileAside,  // nothing: the file is moved aside (a record whose fields belong
+                           // together, like the save)
+        KeepsItsDefault,   // the record with that field at its default and the others as
+                           // read, after one error line; the file stays (independent choices,
+                           // like the settings)
+    };
     // Nothing, without a log line, when there is no file; nothing, with an error line,
     // when the file cannot be read or is not the record (the file is then moved aside).
     // Members missing from the file keep the record's defaults; unknown ones are ignored.
     // `unusable`, when given, says why a well-formed record cannot be played (empty: it can).
+    // While this process holds the data folder, temporary files that earlier writes of the
+    // file left behind are removed first.
     template <class T>
     static std::unique_ptr<T> Load(const std::string& path,
-                                   std::string (*unusable)(const T&) = nullptr) {
-        if (!Exists(path)) {
-            if (IsOtherThanFile(path)) SetAside(path, FullPath(path) + ": is not a file");
-            return nullptr;
-        }
-        std::string text, error;
-        if (!ReadText(path, text, error)) {
-            SetAside(path, error);
-            return nullptr;
-        }
+                                   std::string (*unusable)(const T&) = nullptr,
+                                   BadField badField = BadField::SetsTheFileAside) {
         auto record = std::make_unique<T>();
-        nlohmann::json j;
-        if (Engine::JsonText::Parse(text, FullPath(path), j, error)) {
-            Engine::DecodeContext context;
-            context.file = FullPath(path);
-            context.strict = false;
-            context.logErrors = false;
-            context.loadAssets = false;
-            std::string pointer;
-            const bool decoded = Engine::DecodeFields(Engine::detail::FieldsOf<T>(), record.get(),
-                                                      j, context, pointer) &&
-                                 context.errorCount() == 0;
-            if (!decoded)
-                error = JoinMessages(context.messages);
-            else if (const std::string why = unusable ? unusable(*record) : std::string();
-                     !why.empty())
-                error = FullPath(path) + ": " + why;
-            else
-                return record;
-        }
-        SetAside(path, error);
-        return nullptr;
+        const auto why = [&] { return unusable ? unusable(*record) : std::string(); };
+        if (!LoadRecord(path, Engine::detail::FieldsOf<T>(), record.get(), why, badField))
+            return nullptr;
+        return record;
     }
 
 private:
+    static bool LoadRecord(const std::string& path, const std::vector<Engine::FieldInfo>& fields,
+                           void* record, const std::function<std::string()>& unusable,
+                           BadField badField);
     static std::string FullPath(const std::string& path);
     static std::string JoinMessages(const std::vector<std::string>& messages);
     static bool ReadText(const std::string& path, std::string& text, std::string& error);

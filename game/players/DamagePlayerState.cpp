@@ -14,11 +14,14 @@ DamagePlayerState::DamagePlayerState(Player& stateMachine, const Engine::Collisi
 
 void DamagePlayerState::OnEnterState() {
     PlayerStateBase::OnEnterState();
+    _goalPending = false;
+    _goal = stateMachine.onGoalMovement.Subscribe(Weakly(&DamagePlayerState::OnGoal));
     _routine = stateMachine.StartRoutine(DamageAnimation());
 }
 
 void DamagePlayerState::OnExitState() {
     PlayerStateBase::OnExitState();
+    _goal.Dispose();
     // Left early (set over from outside): the pending hand-over must not follow.
     _routine.Stop();
     if (auto* vacbot = dynamic_cast<VacbotPlayer*>(&stateMachine)) vacbot->ResolveCollision();
@@ -35,7 +38,10 @@ Engine::Routine DamagePlayerState::DamageAnimation() {
         body->AddForceAtPosition(-Engine::Math::Forward * kImpulse, point,
                                  Engine::ForceMode::Impulse);
     co_await Engine::WaitSeconds{kDuration};
+    const bool goal = _goalPending;
     MoveToNextState(_nextState);
+    // The state returned to takes the goal movement it missed (game over takes none).
+    if (goal && stateMachine.CurrentState() == _nextState) stateMachine.GoalMovement();
 }
 
 }  // namespace Dustdash::State

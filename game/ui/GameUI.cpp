@@ -56,7 +56,9 @@ void GameUI::Initialize(GameModel& model, Level& level) {
 }
 
 void GameUI::SetLevelLabel(int levelIndex) {
-    if (_levelLabel) _levelLabel->SetText(fmt::format("LEVEL {0}", levelIndex + 1));
+    // Counted from one in a wider type: the last index a save can hold is a level too.
+    if (_levelLabel)
+        _levelLabel->SetText(fmt::format("LEVEL {0}", static_cast<long long>(levelIndex) + 1));
 }
 
 Engine::Routine GameUI::LevelCompleteAnimation() {

@@ -405,7 +405,9 @@ void SoundManager::Clip::ManualUpdate(float /*deltaTime*/) {
         message = "the asset is not AudioClip type=" + asset.TypeName();
     if (message.empty()) return;
     _exception.emplace(message);
-    Engine::Log::Exception(*_exception);
+    // One line for the failure: the record's message, and what the engine found wrong.
+    const std::string why = loadRequest->error();
+    Engine::Log::Write(Engine::LogLevel::Exception, why.empty() ? message : message + ": " + why);
 }
 
 void SoundManager::Clip::Dispose() {
@@ -428,9 +430,8 @@ std::shared_ptr<SoundManager::Clip> SoundManager::ClipManager::Load(const std::s
         rankedClips.splice(rankedClips.begin(), rankedClips, clip.ListNode);
         return it->second;
     }
-    // A failure is logged once, by the record, in its own words.
     auto clip = std::make_shared<Clip>(
-        Engine::Resources::LoadAsync(rootPath + name, Engine::Resources::Failures::Caller), name,
+        Engine::Resources::LoadAsync(rootPath + name, Engine::Resources::Failures::ToCaller), name,
         useNativeAudio);
     clips.emplace(name, clip);
     rankedClips.push_front(clip.get());

@@ -19,6 +19,8 @@ TEST(Options, GoodCommandLines) {
     EXPECT_TRUE(ParseOptions({"--mute"}).options.mute);
     EXPECT_EQ(ParseOptions({}).error, "");
     EXPECT_EQ(ParseOptions({"--assets", DUSTDASH_SOURCE_ASSETS}).error, "");
+    // A data folder that is not there yet is made when the game needs it.
+    EXPECT_EQ(ParseOptions({"--data-dir", "/tmp/dustdash-no-such-folder/yet"}).error, "");
 }
 
 TEST(Options, BadCommandLinesGiveOneLine) {
@@ -36,6 +38,10 @@ TEST(Options, BadCommandLinesGiveOneLine) {
         {"--headless", "--screenshot", "a.png"},
         {"--assets", "/no/such/folder"},
         {"--assets", DUSTDASH_SOURCE_DIR "/CMakeLists.txt"},
+        // A data folder that is a file, or none at all.
+        {"--data-dir", DUSTDASH_SOURCE_DIR "/CMakeLists.txt"},
+        {"--data-dir", ""},
+        {"--data-dir="},
     };
     for (const auto& args : bad) {
         auto r = ParseOptions(args);

@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/assets/Application.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
 namespace Fuzz {
@@ -18,6 +20,31 @@ std::vector<Target>& Targets() {
 bool Add(const char* name, void (*run)(std::string_view input)) {
     Targets().push_back({name, run});
     return true;
+}
+
+namespace {
+// Below the scratch data folder, made once.
+std::string& ScratchRoot() {
+    static std::string root;
+    return root;
+}
+}  // namespace
+
+ScratchAssets::ScratchAssets()
+    : _root(ScratchRoot()), _previous(Engine::Application::assetsRoot()) {
+    Engine::Application::SetAssetsRoot(_root);
+}
+
+ScratchAssets::~ScratchAssets() {
+    Engine::Resources::UnloadAll();
+    Engine::Application::SetAssetsRoot(_previous);
+}
+
+void ScratchAssets::Write(const std::string& file, std::string_view bytes) const {
+    const std::filesystem::path path = std::filesystem::path(_root) / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void Setup() {
@@ -36,6 +63,8 @@ void Setup() {
     std::string pattern = (scratch / "dustdash-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     Engine::Application::SetPersistentDataPath(pattern);
+    ScratchRoot() = pattern + "/assets";
+    std::filesystem::create_directories(ScratchRoot());
     static std::string folder = pattern;
     std::atexit([] {
         std::error_code ignored;

@@ -45,9 +45,26 @@ TEST_P(FuzzReplay, SeedsAndCrashersRunClean) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
-                         ::testing::Values("Save", "InputScript", "InputMap", "Parameter", "Shader",
-                                           "Scene", "Template"),
+std::vector<std::string> TargetNames() {
+    std::vector<std::string> names;
+    for (const Fuzz::Target& t : Fuzz::Targets()) names.push_back(t.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(TargetNames()),
                          [](const auto& info) { return info.param; });
+
+// A target without its corpus would run from nothing; a corpus without its target would
+// never run at all.
+TEST(FuzzCorpus, EachTargetHasItsFolderAndEachFolderItsTarget) {
+    const fs::path corpus = fs::path(DUSTDASH_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(corpus))
+        if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ(folders, TargetNames());
+    EXPECT_GE(TargetNames().size(), 16u);
+}
 
 }  // namespace

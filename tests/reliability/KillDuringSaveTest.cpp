@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
+
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
 #include "game/model/GameData.h"
@@ -34,19 +36,7 @@ struct ChildRun {
     bool killed = false;
 };
 
-// Starts `argv` with its standard output into `stdoutFd` (-1: this process's own).
-pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd = -1) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
+using Testing::Spawn;
 
 // Starts `argv`, kills it with SIGKILL after `delay` (unless it ended first), returns its
 // output.

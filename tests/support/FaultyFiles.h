@@ -16,8 +16,8 @@ public:
     int folderLooks = 0;
     std::vector<std::string> synced;  // folders synced, in order
 
-    int OpenForWrite(const std::string& p, std::string& e) override {
-        return Step(e) ? Operations::OpenForWrite(p, e) : -1;
+    int CreateNew(const std::string& p, std::string& e) override {
+        return Step(e) ? Operations::CreateNew(p, e) : -1;
     }
     bool Write(int fd, const std::string& d, std::string& e) override {
         if (Step(e)) return Operations::Write(fd, d, e);

@@ -30,7 +30,16 @@
 
 namespace fs = std::filesystem;
 
+// The address checker's count of the bytes the program holds, where it runs (resident memory
+// also counts what the checker keeps back, and the pages the allocator has not returned).
+extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes();
+
 namespace {
+
+double HeapMegabytes() {
+    if (!__sanitizer_get_current_allocated_bytes) return 0;
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / 1048576.0;
+}
 
 double ResidentMegabytes() {
     long pages = 0, resident = 0;
@@ -137,7 +146,7 @@ int main(int argc, char** argv) {
     options.seed = seed;
     int reloads = 0, saves = 0, completed = 0, recordReads = 1;
     double residentStart = 0, residentPeak = 0, residentEnd = 0;
-    std::vector<double> byMinute;
+    std::vector<double> byMinute, heapByMinute;
     long long frames = 0;
     RandomFinger finger(seed);
     const auto start = std::chrono::steady_clock::now();
@@ -159,7 +168,10 @@ int main(int argc, char** argv) {
             ++frames;
             if (frames == 120) residentStart = ResidentMegabytes();
             if (frames % 600 == 0) residentPeak = std::max(residentPeak, ResidentMegabytes());
-            if (elapsed() >= 60.0 * (byMinute.size() + 1)) byMinute.push_back(ResidentMegabytes());
+            if (elapsed() >= 60.0 * (byMinute.size() + 1)) {
+                byMinute.push_back(ResidentMegabytes());
+                heapByMinute.push_back(HeapMegabytes());
+            }
             // The game advances the record when a level is completed.
             const int now = Dustdash::Data::GameData::Instance().level;
             if (now > level) completed += now - level;
@@ -208,6 +220,11 @@ int main(int argc, char** argv) {
         std::string line;
         for (double mb : byMinute) line += fmt::format(" {:.1f}", mb);
         std::printf("resident memory after each minute (MB):%s\n", line.c_str());
+    }
+    if (!heapByMinute.empty() && heapByMinute.front() > 0) {
+        std::string line;
+        for (double mb : heapByMinute) line += fmt::format(" {:.2f}", mb);
+        std::printf("heap in use after each minute (MB):%s\n", line.c_str());
     }
     return unexpected.empty() ? 0 : 1;
 }

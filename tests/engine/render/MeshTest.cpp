@@ -170,4 +170,28 @@ TEST(TextureImages, PngRowsAreFlippedSoRowZeroIsTheBottom) {
     EXPECT_NE(error.find("Textures/Cut.png"), std::string::npos);
 }
 
+// A few bytes can claim an image of any size, and the decoder reads many formats the game
+// never ships: both are refused before any pixel is decoded.
+TEST(TextureImages, HugeImagesAndOtherFormatsAreRefusedUndecoded) {
+    auto png = [](uint32_t w, uint32_t h) {
+        std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (uint32_t v : {w, h})
+            for (int i = 3; i >= 0; --i) b += static_cast<char>((v >> (8 * i)) & 0xff);
+        return b + std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {png(4097, 4097), "a 4097x4097 image is larger than 4096 pixels a side"},
+        {png(60000, 60000), "too large"},
+        {png(5000, 16), "a 5000x16 image is larger than 4096 pixels a side"},
+        {std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0", 14), "neither a PNG nor a JPEG"},
+        {"GIF89a\x01\0\x01\0", "neither a PNG nor a JPEG"},
+    };
+    for (const auto& [bytes, why] : cases) {
+        std::string error;
+        EXPECT_FALSE(
+            Texture::FromImageMemory(bytes.data(), bytes.size(), "Textures/Odd.png", error));
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
+}
+
 }  // namespace

@@ -37,9 +37,13 @@ TEST_F(RenderAssetsTest, MaterialFilesLoadWithTheirShader) {
     EXPECT_EQ(m->shaderName(), "Lit");
     ASSERT_TRUE(m->shader());
     EXPECT_EQ(m->shader()->KeywordIndex("_EMISSION"), 0);
+    // A material that is not there is said, and a placeholder plays its part.
     LogCapture log;
-    EXPECT_FALSE(Resources::Load<Material>("Materials/DoesNotExist"));
-    EXPECT_GT(log.Count(LogLevel::Error), 0);
+    auto missing = Resources::Load<Material>("Materials/DoesNotExist");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->name(), "Placeholder");
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("Materials/DoesNotExist"));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,61 @@ TEST_F(SdkStandInTest, AttributionRecordsGoToTheDataFolderAndAnUnwritableOneIsRe
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(blocker.string()));
     EXPECT_TRUE(log.Contains("Attribution: event ...0003"));
+    Application::SetPersistentDataPath("");
+    std::filesystem::remove_all(data);
+}
+
+// A game killed mid-append leaves a cut line; a long life would grow the file without end; a
+// link in the file's place would have the records written elsewhere.
+TEST_F(SdkStandInTest, AttributionRecordsStartOnTheirOwnLineAndStayWithinTheCap) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dustdash-sdk-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path data = pattern;
+    Application::SetPersistentDataPath(data.string());
+    const auto file = data / AttributionSdk::kRecordFile;
+    const auto old = data / AttributionSdk::kOldRecordFile;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << R"({"record":"start"})"
+                                          << "\n"
+                                          << R"({"record":"ev)";
+    AttributionSdk::Start(AttributionConfig("app000000001", AttributionEnvironment::Production));
+    auto lines = [](const std::filesystem::path& f) {
+        std::vector<std::string> all;
+        std::ifstream in(f);
+        for (std::string line; std::getline(in, line);) all.push_back(line);
+        return all;
+    };
+    auto torn = lines(file);
+    ASSERT_EQ(torn.size(), 3u);
+    EXPECT_EQ(torn[1], R"({"record":"ev)");
+    EXPECT_EQ(torn[2].rfind(R"({"record":"start","app_token":"...0001")", 0), 0u) << torn[2];
+
+    // Records past the cap go to a new file; the full one is kept once, the one before goes.
+    const size_t line = torn[2].size();
+    const int events = static_cast<int>(3 * AttributionSdk::kMaxRecordBytes / line);
+    for (int i = 0; i < events; ++i) AttributionSdk::TrackEvent(AttributionEvent("token0002"));
+    EXPECT_LE(std::filesystem::file_size(file), AttributionSdk::kMaxRecordBytes);
+    EXPECT_LE(std::filesystem::file_size(old), AttributionSdk::kMaxRecordBytes);
+    EXPECT_GT(std::filesystem::file_size(old), AttributionSdk::kMaxRecordBytes - 2 * line);
+    for (const auto& f : {file, old})
+        for (const std::string& l : lines(f))
+            EXPECT_EQ(l.rfind(R"({"record":"event","event_token":"...0002")", 0), 0u) << l;
+    EXPECT_EQ(AttributionSdk::eventCount(), events);
+
+    // A link in the file's place: the records stay in the log, its target is untouched.
+    StartEngine();
+    std::filesystem::remove(file);
+    const auto victim = data / "victim.txt";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, file);
+    LogCapture log;
+    AttributionSdk::Start(AttributionConfig("app000000001", AttributionEnvironment::Sandbox));
+    AttributionSdk::TrackEvent(AttributionEvent("token0003"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(file.string() + ": cannot open for appending: is a link"));
+    std::stringstream kept;
+    kept << std::ifstream(victim).rdbuf();
+    EXPECT_EQ(kept.str(), "precious");
     Application::SetPersistentDataPath("");
     std::filesystem::remove_all(data);
 }

@@ -77,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Parameters/GameParameter.json: /_levels/0"},
         BrokenAsset{"Parameters/GameParameter.json", "{\"_newGameData\": {\"level\": \"one\"}}",
                     "Parameters/GameParameter.json: /_newGameData/level"},
+        // A new player would start on no level, or with money no play takes away.
+        BrokenAsset{"Parameters/GameParameter.json",
+                    "{\"_newGameData\": {\"level\": -1}, \"_levels\": [\"Levels/Level1\"]}",
+                    "Parameters/GameParameter.json: /_newGameData/level: expected a level index of "
+                    "0 or more, found -1"},
+        BrokenAsset{"Parameters/GameParameter.json",
+                    "{\"_newGameData\": {\"money\": -5}, \"_levels\": [\"Levels/Level1\"]}",
+                    "Parameters/GameParameter.json: /_newGameData/money: expected an amount of 0 "
+                    "or more, found -5"},
         BrokenAsset{"Levels/Level1.json", "{\"objects\": 5}", "Levels/Level1"},
         BrokenAsset{"Input/GameInputAction.json", nullptr, "Input/GameInputAction"},
         BrokenAsset{"Input/GameInputAction.json", "{\"maps\": []}",

@@ -286,6 +286,9 @@ TEST_F(GameBootTest, BadParameterAssetNamesTheFileAndField) {
         {R"({"_levels": ["Levels/Nowhere"]})", "/_levels/0"},
         {R"({"_levels": "Levels/Level1"})", "/_levels"},
         {R"({"_level": []})", "/_level"},
+        {R"({"_newGameData": {"level": -1}, "_levels": ["Levels/Level1"]})", "/_newGameData/level"},
+        {R"({"_newGameData": {"money": -2147483648}, "_levels": ["Levels/Level1"]})",
+         "/_newGameData/money"},
         {"{", "bad.json"},
     };
     for (const Case& c : cases) {

@@ -81,8 +81,10 @@ TEST_F(PlayerSettingsTest, AChangeIsWrittenBesideTheSaveAndReadBackNextRun) {
 }
 
 TEST_F(PlayerSettingsTest, AnUnusableFileGivesTheDefaultsIsKeptAsideAndLoggedOnce) {
-    for (const char* text : {"not json", "", "[true]", "{\"music\": 3}", "{\"effects\": null}",
-                             "{\"music\":false}{\"effects\":false}"}) {
+    using namespace std::string_literals;
+    for (const std::string& text :
+         {"not json"s, ""s, "[true]"s, "{\"music\":false}{\"effects\":false}"s,
+          "{\"music\":false}\0{\"effects\":false}"s}) {
         Write(text);
         PlayerSettings::ForgetInstance();
         Engine::LogCapture log;
@@ -99,6 +101,40 @@ TEST_F(PlayerSettingsTest, AnUnusableFileGivesTheDefaultsIsKeptAsideAndLoggedOnc
     PlayerSettings::ForgetInstance();
     EXPECT_TRUE(PlayerSettings::Instance().music);
     EXPECT_FALSE(PlayerSettings::Instance().effects);
+}
+
+// Each setting is the player's own choice: one the file holds wrongly is back at its default,
+// the others stay as chosen, and the file stays for the next change to write whole.
+TEST_F(PlayerSettingsTest, ABadSettingResetsItselfAndNoOther) {
+    struct Case {
+        const char* text;
+        bool music, effects, vibration;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"{\"music\": 3, \"effects\": false, \"vibration\": false}", true, false, false, "/music"},
+        {"{\"music\": false, \"effects\": null, \"vibration\": false}", false, true, false,
+         "/effects"},
+        {"{\"music\": false, \"effects\": false, \"vibration\": \"no\"}", false, false, true,
+         "/vibration"},
+    };
+    for (const Case& c : cases) {
+        Write(c.text);
+        PlayerSettings::ForgetInstance();
+        Engine::LogCapture log;
+        const PlayerSettings& s = PlayerSettings::Instance();
+        EXPECT_EQ(s.music, c.music) << c.text;
+        EXPECT_EQ(s.effects, c.effects) << c.text;
+        EXPECT_EQ(s.vibration, c.vibration) << c.text;
+        ASSERT_EQ(log.lines().size(), 1u) << c.text;
+        EXPECT_TRUE(log.Contains(File().string() + ": " + c.field)) << log.lines()[0].text;
+        EXPECT_TRUE(log.Contains("keeps its default")) << log.lines()[0].text;
+        EXPECT_EQ(Read(File()), c.text);
+        EXPECT_FALSE(fs::exists(File(".bad")));
+    }
+    // The next change writes every setting, the repaired one at its default.
+    PlayerSettings::Instance().SetMusic(true);
+    EXPECT_EQ(Read(File()), "{\"music\":true,\"effects\":false,\"vibration\":true}\n");
 }
 
 TEST_F(PlayerSettingsTest, AMutedRunHearsNothingAndKeepsTheSettings) {

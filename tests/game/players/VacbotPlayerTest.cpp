@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/players/DamagePlayerState.h"
 #include "game/players/GameOverPlayerState.h"
+#include "game/players/GoalPlayerState.h"
 #include "game/players/MovePlayerState.h"
 #include "game/players/VacbotFixture.h"
 
@@ -150,6 +151,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrongerEnemy,
                          ::testing::Values(HitCase{"PowerRunsOutIntoGameOver", 8, 0, true},
                                            HitCase{"PowerLeftReturnsToTheRun", 30, 20, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The goal reached during the knock-back (a level that puts the goal's trigger within a push
+// of a strong enemy): the run it interrupted becomes the goal run when the push ends, rather
+// than running on until a pickup's stop sends the vacbot idle for good. Start and stop still
+// count for nothing, and a knock-back that ends the game ends it.
+TEST_F(Vacbot, AGoalMovementDuringTheKnockBackTakesEffectWhenItEnds) {
+    for (const bool powerLeft : {true, false}) {
+        SCOPED_TRACE(powerLeft ? "back to the run" : "into game over");
+        if (!powerLeft) SetUp();  // a fresh engine and level
+        auto* vacbot = MakeVacbot(50);
+        vacbot->StartMovement();
+        const auto run = vacbot->CurrentState();
+        std::shared_ptr<Player::PlayerState> next = run;
+        if (!powerLeft) next = std::make_shared<GameOverPlayerState>(*vacbot);
+        vacbot->SetState(std::make_shared<DamagePlayerState>(*vacbot, Engine::Collision{}, next));
+        vacbot->GoalMovement();
+        vacbot->StopMovement();
+        Frames(49);
+        EXPECT_TRUE(Is<DamagePlayerState>(vacbot->CurrentState()));
+        Frames(2);
+        if (powerLeft)
+            EXPECT_TRUE(Is<GoalPlayerState>(vacbot->CurrentState()));
+        else
+            EXPECT_EQ(vacbot->CurrentState(), next);
+    }
+}
 
 struct PushCase {
     const char* name;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "GameSceneFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
@@ -9,7 +10,9 @@
 #include "game/flow/BatteryTransferGameState.h"
 #include "game/flow/CollectorGameState.h"
 #include "game/flow/GameCameraManager.h"
+#include "game/flow/InitializeGameState.h"
 #include "game/model/GameData.h"
+#include "game/model/GameParameter.h"
 #include "game/flow/WaitForInputGameState.h"
 #include "game/players/GameOverPlayerState.h"
 #include "game/players/IdlePlayerState.h"
@@ -73,6 +76,24 @@ INSTANTIATE_TEST_SUITE_P(Sources, FirstPress,
                              return info.param == Engine::PointerInput::Source::Touch ? "Finger"
                                                                                       : "Mouse";
                          });
+
+// A parameter asset without levels leaves nothing to play: the game says so once and waits in
+// its first state rather than hanging there without a word.
+TEST_F(GameFlowTest, NoLevelToPlayIsSaidOnce) {
+    std::string error;
+    auto none = Data::GameParameter::FromJson(R"({"_levels": []})", "no-levels.json", error);
+    ASSERT_TRUE(none) << error;
+    Data::GameParameter::SetInstance(none);
+    Engine::LogCapture log;
+    Boot();
+    Frames(30);
+    EXPECT_TRUE(GameStateIs<InitializeGameState>());
+    int said = 0;
+    for (const auto& line : log.lines())
+        said += line.text ==
+                "no-levels.json: /_levels: no level to play: expected at least one level template";
+    EXPECT_EQ(said, 1);
+}
 
 TEST_F(GameFlowTest, SecondTouchChangesNothing) {
     GameManager* manager = Boot();

@@ -97,6 +97,9 @@ TEST_F(VacbotPhaseTest, CompletionSavesTheNextLevelWithTheMoneyAndReloadsIntoIt)
     EXPECT_EQ(Manager()->Model()->levelIndex, 1);
     EXPECT_EQ(Manager()->Model()->Money().Value(), 125);
     EXPECT_EQ(SaveText(), "{\"money\":120,\"level\":1}\n");  // the next completion writes again
+    // Unless the game quits or goes to the background first: then it is written at once.
+    EXPECT_TRUE(Data::GameData::SaveIfChanged());
+    EXPECT_EQ(SaveText(), "{\"money\":125,\"level\":1}\n");
 }
 
 // The completion's mirror of the money writes into the record it was made for, and only

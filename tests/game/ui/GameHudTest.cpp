@@ -65,8 +65,11 @@ TEST_F(GameHudTest, ShowsTheLevelCountingFromOneAndTheMoneyInFull) {
         const char* level;
         const char* money;
     };
-    for (const Case& c : {Case{R"({"money":0,"level":0})", "LEVEL 1", "0"},
-                          Case{R"({"money":1234567,"level":2})", "LEVEL 3", "1234567"}}) {
+    // The last level a save can hold is shown as the number it is, not wrapped around.
+    for (const Case& c :
+         {Case{R"({"money":0,"level":0})", "LEVEL 1", "0"},
+          Case{R"({"money":1234567,"level":2})", "LEVEL 3", "1234567"},
+          Case{R"({"money":2147483647,"level":2147483647})", "LEVEL 2147483648", "2147483647"}}) {
         SCOPED_TRACE(c.save);
         StartEngine();
         WriteSave(c.save);

@@ -112,14 +112,20 @@ TEST_P(BrokenClips, FailWithTheirMessageOnceAndLoadAgainAfterEviction) {
     EXPECT_EQ(std::string(clip->Exception()->what()), c.message);
     EXPECT_FALSE(clip->Loading());
     EXPECT_EQ(clip->AudioClip(), nullptr);
-    int exceptions = 0;
-    for (const auto& line : log.lines())
+    // One line in all: the record's message, then what was wrong with the file.
+    int exceptions = 0, lines = 0;
+    for (const auto& line : log.lines()) {
+        lines += line.level >= Engine::LogLevel::Error;
         if (line.level == Engine::LogLevel::Exception) {
             ++exceptions;
-            EXPECT_EQ(line.text, c.message);
+            EXPECT_EQ(line.text.rfind(c.message, 0), 0u) << line.text;
+            if (*c.file && std::string(c.message).starts_with("can't load"))
+                EXPECT_NE(line.text.find(std::string("Sounds/") + c.file), std::string::npos)
+                    << line.text;
         }
+    }
     EXPECT_EQ(exceptions, 1);
-    EXPECT_EQ(log.lines().size(), 1u);  // and no other line about it
+    EXPECT_EQ(lines, 1);
     // Handed out as it is, without a new attempt, until it is unloaded.
     EXPECT_EQ(cache.Load("Bad", false), clip);
     cache.UnloadUnused();
