@@ -505,7 +505,7 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
     file.path = path;
     if (!Locate(path, entry.extensions, file.file, error) ||
         !ReadFile(file.file, file.bytes, error))
-        return Failed(key, path, error, errorOut);
+        return Failed(c, key, path, error, errorOut);
     file.extension = fs::path(file.file).extension().string();
     auto asset = Finish(c, key, entry, file, error);
     if (!asset) return Failed(c, key, path, error, errorOut, c.contextual == contextual);
@@ -558,7 +558,7 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
         return job;
     } else {
         job->error = error;
-        job->asset = Failed(key, path, error, job->errorToCaller ? &job->error : nullptr);
+        job->asset = Failed(c, key, path, error, job->errorToCaller ? &job->error : nullptr);
     }
     job->done = true;
     return job;
