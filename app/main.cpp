@@ -15,6 +15,7 @@
 #include "app/WebApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SceneManager.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/AssetValidator.h"
@@ -149,7 +150,20 @@ static int Run(int argc, char** argv) {
             if (!paused) runtime.ResetClock();
         });
     } else {
+        // Headless runs see the same screen the window would have, so every camera and the
+        // HUD lay out as they would be drawn.
+        Screen::SetSize(opt.windowWidth, opt.windowHeight);
         NullRenderer::Install();
+    }
+    {
+        // The simulated insets are in window pixels; a high-density window draws more.
+        const float density =
+            window.isOpen() && opt.windowWidth > 0
+                ? static_cast<float>(window.drawableWidth()) / static_cast<float>(opt.windowWidth)
+                : 1.f;
+        if (opt.safeTop + opt.safeRight + opt.safeBottom + opt.safeLeft > 0)
+            Screen::SetSafeInsets({opt.safeTop * density, opt.safeRight * density,
+                                   opt.safeBottom * density, opt.safeLeft * density});
     }
 
     startup.windowMs = startup.Since();

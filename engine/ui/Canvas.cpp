@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeAreaFitter.h"
 #include "engine/ui/UISystem.h"
 
 namespace Engine {
@@ -50,6 +51,7 @@ Canvas* Canvas::OuterCanvas() const {
 
 void Canvas::UpdateCanvases() {
     for (Canvas* c : UISystem::canvases()) c->FitToScreen();
+    SafeAreaFitter::FitAll();
     LayoutRebuilder::RebuildPending();
 }
 
