@@ -34,6 +34,7 @@
 #include "game/model/GameData.h"
 #include "game/flow/GameReport.h"
 #include "game/model/PlayerSettings.h"
+#include "game/ui/ReadabilityMeasure.h"
 #include "tools/autoplay/AutoplayBot.h"
 
 using namespace Engine;
@@ -167,6 +168,8 @@ static int Run(int argc, char** argv) {
     }
 
     startup.windowMs = startup.Since();
+    // A report says how readable the numbers were: every frame is counted for it.
+    Dustdash::UI::ReadabilityMeasure::SetEnabled(!opt.report.empty());
     InputSystem::Install();
     if (script) InputScriptPlayer::Play(std::move(*script));
     if (opt.autoplay) Dustdash::Tools::AutoplayBot::Start();

@@ -28,7 +28,6 @@ struct UISystem::State : RuntimeSystem {
         runtime.AddHook(Phase::Shutdown, 0, [this] {
             canvases.clear();
             raycasters.clear();
-            safeAreaFitters.clear();
             EventSystem::Reset();
             LayoutRebuilder::Reset();
             UIRenderer::Shutdown();
@@ -36,7 +35,6 @@ struct UISystem::State : RuntimeSystem {
     }
     std::vector<Canvas*> canvases;
     std::vector<BaseRaycaster*> raycasters;
-    std::vector<SafeAreaFitter*> safeAreaFitters;
 };
 
 void UISystem::Install() {
@@ -66,23 +64,6 @@ void UISystem::Add(BaseRaycaster* r) {
 
 void UISystem::Remove(BaseRaycaster* r) {
     if (State* st = Runtime::CurrentSystem<State>()) std::erase(st->raycasters, r);
-}
-
-void UISystem::Add(SafeAreaFitter* f) {
-    if (State* st = Runtime::CurrentSystem<State>())
-        if (std::find(st->safeAreaFitters.begin(), st->safeAreaFitters.end(), f) ==
-            st->safeAreaFitters.end())
-            st->safeAreaFitters.push_back(f);
-}
-
-void UISystem::Remove(SafeAreaFitter* f) {
-    if (State* st = Runtime::CurrentSystem<State>()) std::erase(st->safeAreaFitters, f);
-}
-
-const std::vector<SafeAreaFitter*>& UISystem::safeAreaFitters() {
-    static const std::vector<SafeAreaFitter*> none;
-    const State* st = Runtime::CurrentSystem<State>();
-    return st ? st->safeAreaFitters : none;
 }
 
 const std::vector<Canvas*>& UISystem::canvases() {

@@ -9,7 +9,6 @@ namespace Engine {
 
 class BaseRaycaster;
 class Canvas;
-class SafeAreaFitter;
 
 class UISystem {
 public:
@@ -24,12 +23,9 @@ public:
     static void Remove(Canvas* c);
     static void Add(BaseRaycaster* r);
     static void Remove(BaseRaycaster* r);
-    static void Add(SafeAreaFitter* f);
-    static void Remove(SafeAreaFitter* f);
     // Enabled canvases and raycasters of the current runtime, in enabling order.
     static const std::vector<Canvas*>& canvases();
     static const std::vector<BaseRaycaster*>& raycasters();
-    static const std::vector<SafeAreaFitter*>& safeAreaFitters();
 
     // The UI of one runtime (see RuntimeSystem).
     struct State;

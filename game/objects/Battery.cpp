@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Animator.h"
 #include "util/EaseUtil.h"
 
@@ -33,7 +34,20 @@ void Battery::FireAnimatorTrigger(const std::string& trigger) const {
     if (Engine::Animator* a = _animator.get()) a->SetTrigger(trigger);
 }
 
+void Battery::SetDrawn(bool drawn) {
+    if (drawn == _drawn) return;
+    _drawn = drawn;
+    if (_body.empty()) {
+        std::vector<Engine::MeshRenderer*> found;
+        gameObject()->GetComponentsInChildren(found, true);
+        _body.assign(found.begin(), found.end());
+    }
+    for (const Engine::Ref<Engine::MeshRenderer>& r : _body)
+        if (Engine::MeshRenderer* renderer = r.get()) renderer->SetEnabled(drawn);
+}
+
 Engine::Routine Battery::TransferAnimation(Engine::Transform* targetTransform) {
+    SetDrawn(true);
     return Hop(Engine::Ref<Battery>(this), Engine::Ref<Engine::Transform>(targetTransform));
 }
 

@@ -3,6 +3,7 @@
 // At the end of the run it hops into the vacbot and goes back to the pool.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/assets/Reflection.h"
 #include "engine/core/Object.h"
@@ -13,6 +14,7 @@
 namespace Engine {
 class Animator;
 class Collider;
+class MeshRenderer;
 class Transform;
 }  // namespace Engine
 
@@ -44,10 +46,19 @@ public:
 
     void OnTriggerEnter(Engine::Collider& other) override;
 
+    // Whether the battery's body is drawn. A full ring shows only as many batteries as stand
+    // side by side on it; the others are carried (and collide) unseen. Drawing changes
+    // nothing else; a battery that hops into the vacbot, or is handed out again, is drawn.
+    void SetDrawn(bool drawn);
+    bool drawn() const { return _drawn; }
+
 protected:
     void SetIsIdle(bool idle) override { _isIdle = idle; }
     void Start() override;
-    void OnEnable() override { SetIsIdle(false); }
+    void OnEnable() override {
+        SetIsIdle(false);
+        SetDrawn(true);
+    }
     void OnDisable() override { SetIsIdle(true); }
 
 private:
@@ -61,6 +72,8 @@ private:
     std::string _spinAnimationTrigger = "spin";
     std::string _standAnimationTrigger = "stand";
     bool _isIdle = false;
+    bool _drawn = true;
+    std::vector<Engine::Ref<Engine::MeshRenderer>> _body;  // found on first use
 
     DD_FIELDS(Battery)
 };

@@ -92,6 +92,17 @@ void CollectorPlayer::RearrangeBatteries() {
         battery->transform()->SetLocalPosition(
             Engine::Vector3(around.x * kRingRadius, 0.f, around.y * kRingRadius));
     }
+    DrawRing();
+}
+
+void CollectorPlayer::DrawRing() {
+    const size_t n = _batteries.size();
+    const size_t shown = static_cast<size_t>(kRingCapacity);
+    // Battery i stands at i/n of the way round: drawing those where i * shown / n steps on
+    // to a new whole number draws `shown` of them, about evenly spaced, the first one ahead.
+    for (size_t i = 0; i < n; ++i)
+        if (Battery* battery = _batteries[i].get())
+            battery->SetDrawn(n <= shown || (i * shown) % n < shown);
 }
 
 Engine::Routine CollectorPlayer::TransferAllBatteries(VacbotPlayer* target,
