@@ -39,13 +39,16 @@ void Level::OnDisable() {
 
 void Level::Start() {
     if (!_gameInput) return;
-    // The callbacks are never removed: they end with the level's input wrapper.
-    _gameInput->Player().TouchStart()->started().Add([this](const auto& context) {
-        onTouchStartSubject.OnNext(context.template ReadValue<Engine::Vector2>());
-    });
-    _gameInput->Player().Drag()->performed().Add([this](const auto& context) {
-        onDragSubject.OnNext(context.template ReadValue<Engine::Vector2>());
-    });
+    // Owned by the level: they end with it (or with its input wrapper, whichever goes first).
+    auto forward = [this](Engine::InputAction::Event& phase, Engine::Subject<Engine::Vector2>& to) {
+        phase
+            .Add([&to](const Engine::InputAction::CallbackContext& context) {
+                to.OnNext(context.ReadValue<Engine::Vector2>());
+            })
+            .AddTo(*this);
+    };
+    forward(_gameInput->Player().TouchStart()->started(), onTouchStartSubject);
+    forward(_gameInput->Player().Drag()->performed(), onDragSubject);
 }
 
 void Level::OnDestroy() {
