@@ -20,6 +20,41 @@ bool ParseWindow(const std::string& text, int& w, int& h) {
            num(std::string_view(text).substr(x + 1), h);
 }
 
+// "notch" (a phone's usual top and bottom bands for the window's height), or one to four
+// pixel counts in the order of CSS padding, "TOP[,RIGHT[,BOTTOM[,LEFT]]]"; what is left out
+// is 0.
+bool ParseSafeArea(const std::string& text, int windowHeight, Options& o) {
+    if (text == "notch") {
+        // A tall phone: a band of 47 of 844 points at the top (the sensor housing) and 34 at
+        // the bottom (the home bar).
+        o.safeTop = std::round(windowHeight * 47.f / 844.f);
+        o.safeBottom = std::round(windowHeight * 34.f / 844.f);
+        o.safeLeft = o.safeRight = 0;
+        return true;
+    }
+    float values[4] = {0, 0, 0, 0};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',', start);
+        const std::string_view part = std::string_view(text).substr(
+            start, comma == std::string::npos ? comma : comma - start);
+        int v = 0;
+        auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+        if (part.empty() || ec != std::errc() || p != part.data() + part.size() || v < 0 ||
+            v > 8192)
+            return false;
+        values[i] = static_cast<float>(v);
+        if (comma == std::string::npos) break;
+        if (i == 3) return false;  // a fifth value
+        start = comma + 1;
+    }
+    o.safeTop = values[0];
+    o.safeRight = values[1];
+    o.safeBottom = values[2];
+    o.safeLeft = values[3];
+    return true;
+}
+
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -31,7 +66,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ("frames", "run N frames, then exit 0", cxxopts::value<int>())
         ("fixed-dt", "every frame lasts DT seconds", cxxopts::value<double>())
         ("screenshot", "after the last frame, write it to FILE.png", cxxopts::value<std::string>())
-        ("window", "window size WxH (default 540x960)", cxxopts::value<std::string>())
+        ("window", "window size WxH (default 540x960), also the screen of headless runs", cxxopts::value<std::string>())
+        ("safe-area", "simulate a phone's unsafe bands: 'notch', or pixels TOP[,RIGHT[,BOTTOM[,LEFT]]]", cxxopts::value<std::string>())
         ("data-dir", "folder for saved progress", cxxopts::value<std::string>())
         ("assets", "resources folder", cxxopts::value<std::string>())
         ("seed", "random seed", cxxopts::value<uint64_t>())
@@ -71,6 +107,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             !ParseWindow(r["window"].as<std::string>(), o.windowWidth, o.windowHeight))
             result.error =
                 "--window wants WIDTHxHEIGHT, each 64 to 8192 pixels (for example 540x960)";
+        if (r.count("safe-area") &&
+            !ParseSafeArea(r["safe-area"].as<std::string>(), o.windowHeight, o))
+            result.error =
+                "--safe-area wants 'notch' or pixels TOP[,RIGHT[,BOTTOM[,LEFT]]], each 0 to 8192 "
+                "(for example 60,0,40,0)";
         if (r.count("screenshot")) o.screenshot = r["screenshot"].as<std::string>();
         if (r.count("data-dir")) {
             o.dataDir = r["data-dir"].as<std::string>();

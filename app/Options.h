@@ -16,6 +16,9 @@ struct Options {
     std::string screenshot;  // PNG written after the last frame
     int windowWidth = 540;
     int windowHeight = 960;
+    // The screen's unsafe bands in window pixels (a notch, a home bar), as a phone reports
+    // them; all zero unless --safe-area says otherwise.
+    float safeTop = 0, safeRight = 0, safeBottom = 0, safeLeft = 0;
     std::string dataDir;
     std::string assetsDir;
     uint64_t seed = 1;

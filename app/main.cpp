@@ -15,6 +15,7 @@
 #include "app/WebApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SceneManager.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/AssetValidator.h"
@@ -35,6 +36,7 @@
 #include "game/model/GameData.h"
 #include "game/flow/GameReport.h"
 #include "game/model/PlayerSettings.h"
+#include "game/ui/ReadabilityMeasure.h"
 #include "tools/autoplay/AutoplayBot.h"
 
 using namespace Engine;
@@ -172,10 +174,25 @@ static int Run(int argc, char** argv) {
             if (paused) Dustdash::Data::GameData::SaveIfChanged();
         });
     } else {
+        // Headless runs see the same screen the window would have, so every camera and the
+        // HUD lay out as they would be drawn.
+        Screen::SetSize(opt.windowWidth, opt.windowHeight);
         NullRenderer::Install();
+    }
+    {
+        // The simulated insets are in window pixels; a high-density window draws more.
+        const float density =
+            window.isOpen() && opt.windowWidth > 0
+                ? static_cast<float>(window.drawableWidth()) / static_cast<float>(opt.windowWidth)
+                : 1.f;
+        if (opt.safeTop + opt.safeRight + opt.safeBottom + opt.safeLeft > 0)
+            Screen::SetSafeInsets({opt.safeTop * density, opt.safeRight * density,
+                                   opt.safeBottom * density, opt.safeLeft * density});
     }
 
     startup.windowMs = startup.Since();
+    // A report says how readable the numbers were: every frame is counted for it.
+    Dustdash::UI::ReadabilityMeasure::SetEnabled(!opt.report.empty());
     InputSystem::Install();
     if (script) InputScriptPlayer::Play(std::move(*script));
     if (opt.autoplay) Dustdash::Tools::AutoplayBot::Start();

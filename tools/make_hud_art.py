@@ -169,6 +169,20 @@ def bolt():
     c.save("Bolt.png")
 
 
+def battery():
+    # The ring's count: the game's battery standing up, green body, dark top, metal cap.
+    c = Canvas(72, 128)
+    c.fill(rounded_rect(4, 14, 68, 124, 14), hexc("#123A22"))   # outline
+    c.fill(rounded_rect(24, 4, 48, 20, 5), hexc("#123A22"))
+    c.fill(rounded_rect(28, 8, 44, 18, 3), hexc("#C9CED6"))     # terminal
+    c.fill(rounded_rect(10, 20, 62, 118, 10), hexc("#3BD45A"))  # body
+    c.fill(rounded_rect(10, 20, 62, 44, 8), hexc("#22262E"))    # top band
+    c.fill(polygon([(40, 54), (24, 84), (36, 84), (30, 108), (50, 74), (38, 74), (44, 54)]),
+           hexc("#FFE03A"))                                       # bolt
+    c.fill(rounded_rect(16, 48, 22, 112, 3), hexc("#FFFFFF", 0.35))
+    c.save("Battery.png")
+
+
 def banner_star():
     c = Canvas(128, 128)
     pts = star(64, 68, 26, 58)
@@ -183,4 +197,5 @@ if __name__ == "__main__":
     panel()
     coin()
     bolt()
+    battery()
     banner_star()

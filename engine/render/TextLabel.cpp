@@ -1,8 +1,11 @@
 // Label layout into a mesh, its SDF material, and the text shader.
 #include "engine/render/TextLabel.h"
 
+#include <algorithm>
+
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,6 +24,10 @@ DD_COMPONENT(TextLabel) {
     f.Field("size", &TextLabel::_size);
     f.Field("alignment", &TextLabel::_alignment);
     f.Field("font", &TextLabel::_fontAsset);
+    f.Field("outlineColor", &TextLabel::_outlineColor);
+    f.Field("outlineWidth", &TextLabel::_outlineWidth);
+    f.Field("backing", &TextLabel::_backing);
+    f.Field("backingPadding", &TextLabel::_backingPadding);
 }
 
 namespace {
@@ -35,18 +42,28 @@ void main() {
 }
 )";
 
-// The outline is where the field crosses one half; the edge is smoothed over about a pixel
-// on screen, whatever the label's distance.
+// The glyph's edge is where the field crosses one half, an outline further out where it
+// crosses one half less the outline's width; both edges are smoothed over about a pixel on
+// screen, whatever the label's distance.
 const char* kTextFragment = R"(in vec2 v_UV;
 in vec3 v_WorldPos;
 uniform vec4 _BaseColor;
 uniform sampler2D _BaseMap;
+uniform vec4 _OutlineColor;
+uniform float _OutlineWidth;
 void main() {
     float d = texture(_BaseMap, v_UV).a;
     float w = max(fwidth(d) * 0.75, 1e-4);
-    float a = smoothstep(0.5 - w, 0.5 + w, d);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float a = fill;
+    vec3 c = _BaseColor.rgb;
+    if (_OutlineWidth > 0.0) {
+        float edge = 0.5 - _OutlineWidth;
+        a = smoothstep(edge - w, edge + w, d);
+        c = mix(_OutlineColor.rgb, _BaseColor.rgb, fill);
+    }
     if (a <= 0.003) discard;
-    o_Color = vec4(DD_Fog(_BaseColor.rgb, v_WorldPos), _BaseColor.a * a);
+    o_Color = vec4(DD_Fog(c, v_WorldPos), _BaseColor.a * a);
 }
 )";
 
@@ -58,7 +75,7 @@ void TextLabel::RegisterShader() {
         shader->SetBlend(BlendMode::Alpha);
         shader->SetCull(CullMode::Off);
         shader->SetDepthWrite(false);
-        shader->SetQueue(3000);
+        shader->SetQueue(kQueue);
         shader->SetCastsShadows(false);
         Shader::Register(shader);
         return true;
@@ -95,11 +112,12 @@ void TextLabel::Awake() {
 }
 
 void TextLabel::OnEnable() {
-    if (_renderer) _renderer->SetEnabled(true);
+    ApplyVisibility();
 }
 
 void TextLabel::OnDisable() {
     if (_renderer && _renderer->IsAlive()) _renderer->SetEnabled(false);
+    if (MeshRenderer* backing = _backing.get()) backing->SetEnabled(false);
 }
 
 void TextLabel::OnDestroy() {
@@ -116,6 +134,64 @@ void TextLabel::SetText(std::string text) {
 void TextLabel::SetColor(const Color& color) {
     _color = color;
     ApplyColor();
+}
+
+void TextLabel::SetOutline(const Color& color, float width) {
+    _outlineColor = color;
+    _outlineWidth = width;
+    ApplyOutline();
+}
+
+void TextLabel::ApplyOutline() {
+    static const int colorId = Shader::PropertyToID("_OutlineColor");
+    static const int widthId = Shader::PropertyToID("_OutlineWidth");
+    if (!_material) return;
+    _material->SetColor(colorId, _outlineColor);
+    _material->SetFloat(widthId, std::clamp(_outlineWidth, 0.f, 0.45f));
+}
+
+void TextLabel::SetOpacity(float opacity) {
+    opacity = std::clamp(opacity, 0.f, 1.f);
+    if (opacity == _opacity) return;
+    const bool shownBefore = _opacity > 0.f;
+    _opacity = opacity;
+    ApplyColor();
+    if (shownBefore != (_opacity > 0.f)) ApplyVisibility();
+}
+
+float TextLabel::shownAlpha() const {
+    if (!isActiveAndEnabled() || !_renderer || !_renderer->isActiveAndEnabled()) return 0.f;
+    return _color.a * _opacity;
+}
+
+void TextLabel::SetBacking(MeshRenderer* backing) {
+    _backing = backing;
+    _backingAlpha = -1.f;
+    ApplyColor();
+    ApplyVisibility();
+}
+
+void TextLabel::SetBackingPadding(const Vector2& padding) {
+    _backingPadding = padding;
+    FitBacking();
+}
+
+void TextLabel::FitBacking() {
+    MeshRenderer* backing = _backing.get();
+    if (!backing || !_built || (_backingPadding.x <= 0.f && _backingPadding.y <= 0.f)) return;
+    Transform* t = backing->transform();
+    const Vector3 was = t->localScale();
+    const Vector3 fitted{_metrics.width + _backingPadding.x, _metrics.height + _backingPadding.y,
+                         was.z};
+    if (fitted != was) t->SetLocalScale(fitted);
+}
+
+void TextLabel::ApplyVisibility() {
+    // Nothing to draw at no opacity: the renderers are off, and a backing that writes depth
+    // hides nothing behind it.
+    const bool on = isActiveAndEnabled() && _opacity > 0.f;
+    if (_renderer && _renderer->IsAlive()) _renderer->SetEnabled(on);
+    if (MeshRenderer* backing = _backing.get()) backing->SetEnabled(on);
 }
 
 void TextLabel::SetFontSize(float size) {
@@ -147,7 +223,18 @@ int TextLabel::lineCount() const {
 }
 
 void TextLabel::ApplyColor() {
-    if (_material) _material->SetColor(_color);
+    if (_material) _material->SetColor(Color{_color.r, _color.g, _color.b, _color.a * _opacity});
+    MeshRenderer* backing = _backing.get();
+    if (!backing) return;
+    // The plate's own alpha is what full opacity shows; it is read once, from the plate's
+    // own copy of its material, before the first fade.
+    if (_backingAlpha < 0.f && _opacity >= 1.f) return;
+    const std::shared_ptr<Material> m = backing->material();
+    if (!m) return;
+    if (_backingAlpha < 0.f) _backingAlpha = m->color().a;
+    Color c = m->color();
+    c.a = _backingAlpha * _opacity;
+    m->SetColor(c);
 }
 
 void TextLabel::Rebuild() {
@@ -179,6 +266,8 @@ void TextLabel::Rebuild() {
     m.MarkChanged();
     if (f) _material->SetMainTexture(f->atlas());
     ApplyColor();
+    ApplyOutline();
+    FitBacking();
 }
 
 }  // namespace Engine

@@ -16,6 +16,7 @@ namespace Engine {
 
 DD_COMPONENT(Canvas) {
     f.Field("sortingOrder", &Canvas::_sortingOrder);
+    f.Field("fitSafeArea", &Canvas::_fitSafeArea);
 }
 
 const std::vector<Canvas*>& Canvas::allCanvases() {
@@ -57,7 +58,7 @@ void Canvas::FitToScreen() {
     // Twice a frame for every canvas: nothing to do unless the screen or the canvas moved.
     const int w = Screen::width(), h = Screen::height();
     if (!_fitDirty && w == _fittedWidth && h == _fittedHeight &&
-        transform()->version() == _fittedVersion)
+        transform()->version() == _fittedVersion && Screen::version() == _fittedScreen)
         return;
     RectTransform* rt = rectTransform();
     if (!rt) return;
@@ -66,11 +67,17 @@ void Canvas::FitToScreen() {
                             ? scaler->ComputeScale(static_cast<float>(w), static_cast<float>(h))
                             : 1.f;
     _scaleFactor = scale;
+    // The whole screen, or the part of it that the phone leaves free; scaled for the whole
+    // screen either way, so both kinds of canvas draw their units at one size.
+    Screen::Area area{0.f, 0.f, static_cast<float>(w), static_cast<float>(h)};
+    if (_fitSafeArea) area = Screen::safeArea();
     rt->SetAnchors(Vector2{0.f}, Vector2{0.f});
     rt->SetPivot(Vector2{0.5f});
-    rt->SetSizeDelta(Vector2{static_cast<float>(w) / scale, static_cast<float>(h) / scale});
+    rt->SetSizeDelta(Vector2{area.width / scale, area.height / scale});
     transform()->SetLocalScale(Vector3{scale, scale, 1.f});
-    transform()->SetPositionAndRotation(Vector3{w * 0.5f, h * 0.5f, 0.f}, Math::Identity);
+    transform()->SetPositionAndRotation(
+        Vector3{area.x + area.width * 0.5f, area.y + area.height * 0.5f, 0.f}, Math::Identity);
+    _fittedScreen = Screen::version();
     _fittedWidth = w;
     _fittedHeight = h;
     _fittedVersion = transform()->version();

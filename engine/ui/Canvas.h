@@ -1,7 +1,9 @@
 // The root of a screen-overlay UI: it sizes its rect to the screen (through its scaler) so
 // that a UI element's world position is its position on the screen in pixels, origin at
-// the bottom-left. Canvases draw after the 3D scene, by sorting order, then in hierarchy
-// order within each.
+// the bottom-left. With fitSafeArea its rect covers only the screen's safe area (what a
+// notch, rounded corners or a home bar leave free), so whatever is anchored to its edges
+// keeps out of them; world positions are still screen pixels. Canvases draw after the 3D scene, by
+// sorting order, then in hierarchy order within each.
 #pragma once
 #include "engine/assets/Reflection.h"
 #include <cstdint>
@@ -21,6 +23,11 @@ public:
     void SetSortingOrder(int order) { _sortingOrder = order; }
     // Screen pixels per canvas unit (the scaler's scale).
     float scaleFactor() const { return _scaleFactor; }
+    bool fitSafeArea() const { return _fitSafeArea; }
+    void SetFitSafeArea(bool on) {
+        _fitSafeArea = on;
+        _fitDirty = true;
+    }
     RectTransform* rectTransform() const;
 
     // The graphics of this canvas on active objects, in drawing order (later on top).
@@ -53,7 +60,9 @@ private:
     Canvas* OuterCanvas() const;
 
     int _sortingOrder = 0;
+    bool _fitSafeArea = false;
     float _scaleFactor = 1.f;
+    unsigned _fittedScreen = 0;
     int _fittedWidth = -1, _fittedHeight = -1;
     uint64_t _fittedVersion = ~uint64_t{0};
     bool _fitDirty = true;

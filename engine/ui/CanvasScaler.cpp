@@ -13,8 +13,14 @@ DD_ENUM(CanvasScaler::ScaleMode,
         {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
          {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
 
+DD_ENUM(CanvasScaler::ScreenMatchMode,
+        {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
+         {"Expand", CanvasScaler::ScreenMatchMode::Expand},
+         {"Shrink", CanvasScaler::ScreenMatchMode::Shrink}});
+
 DD_COMPONENT(CanvasScaler) {
     f.Field("uiScaleMode", &CanvasScaler::_uiScaleMode);
+    f.Field("screenMatchMode", &CanvasScaler::_screenMatchMode);
     f.Field("referenceResolution", &CanvasScaler::_referenceResolution);
     f.Field("matchWidthOrHeight", &CanvasScaler::_matchWidthOrHeight);
     f.Field("scaleFactor", &CanvasScaler::_scaleFactor);
@@ -26,6 +32,11 @@ void CanvasScaler::Changed() {
 
 void CanvasScaler::SetUiScaleMode(ScaleMode m) {
     _uiScaleMode = m;
+    Changed();
+}
+
+void CanvasScaler::SetScreenMatchMode(ScreenMatchMode m) {
+    _screenMatchMode = m;
     Changed();
 }
 
@@ -49,6 +60,10 @@ float CanvasScaler::ComputeScale(float screenWidth, float screenHeight) const {
     if (screenWidth <= 0.f || screenHeight <= 0.f || _referenceResolution.x <= 0.f ||
         _referenceResolution.y <= 0.f)
         return 1.f;
+    const float byWidth = screenWidth / _referenceResolution.x;
+    const float byHeight = screenHeight / _referenceResolution.y;
+    if (_screenMatchMode == ScreenMatchMode::Expand) return std::min(byWidth, byHeight);
+    if (_screenMatchMode == ScreenMatchMode::Shrink) return std::max(byWidth, byHeight);
     // Blending the logarithms keeps a screen twice as wide and half as tall at scale 1.
     const float logW = std::log2(screenWidth / _referenceResolution.x);
     const float logH = std::log2(screenHeight / _referenceResolution.y);

@@ -28,6 +28,7 @@
 #include "game/players/VacbotPlayer.h"
 #include "game/ui/CurrencyCounter.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/ReadabilityMeasure.h"
 #include "game/ui/VacbotPowerGauge.h"
 
 namespace Dustdash {
@@ -120,6 +121,13 @@ Json GameReport::Build() {
     if (PlayLog::StatesDropped() > 0) report["stateHistoryDropped"] = PlayLog::StatesDropped();
     report["moneyEarned"] = PlayLog::MoneyEarned();
     report["cellsPaid"] = PlayLog::CellsPaid();
+    // How readable the numbers were over the frames counted (when a run asked for it).
+    const UI::ReadabilityMeasure::Counts& read = UI::ReadabilityMeasure::Totals();
+    report["readability"] = {{"frames", read.frames},
+                             {"overlaps", read.overlaps},
+                             {"underHud", read.underHud},
+                             {"offSafeArea", read.offSafeArea},
+                             {"behindGlass", read.behindGlass}};
 
     // What was heard: how often each clip started (on the null device too).
     Json sounds = Json::object();

@@ -21,6 +21,8 @@
 #include "game/flow/WaitForInputGameState.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/Player.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/LabelLayout.h"
 
 namespace Dustdash {
 
@@ -46,6 +48,14 @@ void PlayerComforts::Start() {
         .onChanged.Subscribe([this](const Engine::Unit&) { RefreshToggles(); })
         .AddTo(*this);
     _gameManager = Util::Pattern::ServiceLocator::Resolve<GameManager>();
+    // The gear and the progress bar belong to the HUD's top row: the level's labels and the
+    // popups keep clear of them.
+    if (GameUI* hud = Util::Pattern::ServiceLocator::Resolve<GameUI>())
+        if (UI::LabelLayout* layout = hud->labelLayout()) {
+            layout->AddHudPiece(_settingsButton.get());
+            if (Engine::GameObject* bar = _progressBar.get())
+                layout->AddHudPiece(bar->GetComponent<Engine::RectTransform>());
+        }
     if (GameManager* manager = _gameManager.get())
         manager->onStateEntered
             .Subscribe([this](Util::Pattern::IState<GameManager>* const& state) {
@@ -172,6 +182,7 @@ DD_COMPONENT(PlayerComforts) {
     f.Field("_effectsSwitch", &PlayerComforts::_effectsSwitch);
     f.Field("_vibrationSwitch", &PlayerComforts::_vibrationSwitch);
     f.Field("_handTravel", &PlayerComforts::_handTravel);
+    f.Field("_settingsButton", &PlayerComforts::_settingsButton);
 }
 
 DD_COMPONENT(ComfortButton) {

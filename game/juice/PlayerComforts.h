@@ -54,6 +54,7 @@ private:
     Engine::Ref<Engine::Image> _musicSwitch;
     Engine::Ref<Engine::Image> _effectsSwitch;
     Engine::Ref<Engine::Image> _vibrationSwitch;
+    Engine::Ref<Engine::RectTransform> _settingsButton;
     float _handTravel = 220.f;
 
     Engine::Ref<GameManager> _gameManager;

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Animator.h"
 #include "util/EaseUtil.h"
 
@@ -33,7 +34,41 @@ void Battery::FireAnimatorTrigger(const std::string& trigger) const {
     if (Engine::Animator* a = _animator.get()) a->SetTrigger(trigger);
 }
 
+void Battery::Awake() {
+    if (Engine::Transform* rotator = _rotatorTransform.get())
+        _rotatorRest = rotator->localPosition();
+}
+
+void Battery::SetDrawn(bool drawn, const Engine::Vector3& shift) {
+    if (drawn != _drawn) {
+        _drawn = drawn;
+        if (_body.empty()) {
+            std::vector<Engine::MeshRenderer*> found;
+            gameObject()->GetComponentsInChildren(found, true);
+            _body.assign(found.begin(), found.end());
+        }
+        for (const Engine::Ref<Engine::MeshRenderer>& r : _body)
+            if (Engine::MeshRenderer* renderer = r.get()) renderer->SetEnabled(drawn);
+    }
+    // The body moves with the rotator, which is the battery's own child: the shift is kept in
+    // the battery's own axes, so it rides along with the ring.
+    Engine::Transform* rotator = _rotatorTransform.get();
+    if (!rotator) return;
+    const Engine::Vector3 scale =
+        glm::max(glm::abs(transform()->lossyScale()), Engine::Vector3{1e-6f});
+    const Engine::Vector3 local = transform()->InverseTransformDirection(shift) / scale;
+    if (local == _shift) return;
+    _shift = local;
+    rotator->SetLocalPosition(_rotatorRest + local);
+}
+
+Engine::Vector3 Battery::drawnPosition() const {
+    return transform()->position() +
+           transform()->TransformDirection(_shift * glm::abs(transform()->lossyScale()));
+}
+
 Engine::Routine Battery::TransferAnimation(Engine::Transform* targetTransform) {
+    SetDrawn(true, drawnPosition() - transform()->position());
     return Hop(Engine::Ref<Battery>(this), Engine::Ref<Engine::Transform>(targetTransform));
 }
 

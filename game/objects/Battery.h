@@ -3,8 +3,10 @@
 // At the end of the run it hops into the vacbot and goes back to the pool.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/assets/Reflection.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/reactive/Subject.h"
@@ -13,6 +15,7 @@
 namespace Engine {
 class Animator;
 class Collider;
+class MeshRenderer;
 class Transform;
 }  // namespace Engine
 
@@ -44,10 +47,24 @@ public:
 
     void OnTriggerEnter(Engine::Collider& other) override;
 
+    // Whether the battery's body is drawn, and how far from the battery's own place (a world
+    // direction and length, as the ring stands now). A full ring shows only as many batteries
+    // as stand side by side on it, evenly spaced; the others are carried (and collide, where
+    // the ring's rules put them) unseen. Drawing changes nothing else; a battery handed out
+    // again is drawn in its place.
+    void SetDrawn(bool drawn, const Engine::Vector3& shift = Engine::Vector3{0.f});
+    bool drawn() const { return _drawn; }
+    // Where its body is drawn, in the world.
+    Engine::Vector3 drawnPosition() const;
+
 protected:
     void SetIsIdle(bool idle) override { _isIdle = idle; }
     void Start() override;
-    void OnEnable() override { SetIsIdle(false); }
+    void OnEnable() override {
+        SetIsIdle(false);
+        SetDrawn(true);
+    }
+    void Awake() override;
     void OnDisable() override { SetIsIdle(true); }
 
 private:
@@ -61,6 +78,10 @@ private:
     std::string _spinAnimationTrigger = "spin";
     std::string _standAnimationTrigger = "stand";
     bool _isIdle = false;
+    bool _drawn = true;
+    std::vector<Engine::Ref<Engine::MeshRenderer>> _body;  // found on first use
+    Engine::Vector3 _rotatorRest{0.f};                     // the rotator's own place
+    Engine::Vector3 _shift{0.f};                           // in the battery's own axes and units
 
     DD_FIELDS(Battery)
 };

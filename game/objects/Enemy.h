@@ -30,6 +30,7 @@ public:
     // For enemies built in code; the scene file sets these.
     void SetPower(int power);
     void SetPowerLabel(Engine::TextLabel* label) { _powerLabel = label; }
+    Engine::TextLabel* powerLabel() const { return _powerLabel.get(); }
     void SetScaleTransform(Engine::Transform* scale) { _scaleTransform = scale; }
 
 protected:

@@ -34,6 +34,7 @@ public:
     // For pickups built in code; the scene file sets these.
     void SetPowerValue(int value) { _powerValue = value; }
     void SetPowerRequirement(Engine::TextLabel* label) { _powerRequirement = label; }
+    Engine::TextLabel* powerRequirement() const { return _powerRequirement.get(); }
     void SetScaleTransform(Engine::Transform* scale) { _scaleTransform = scale; }
     void SetAnimator(Engine::Animator* animator) { _goalAnimator = animator; }
 

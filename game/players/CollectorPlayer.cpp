@@ -92,6 +92,34 @@ void CollectorPlayer::RearrangeBatteries() {
         battery->transform()->SetLocalPosition(
             Engine::Vector3(around.x * kRingRadius, 0.f, around.y * kRingRadius));
     }
+    DrawRing();
+}
+
+void CollectorPlayer::DrawRing() {
+    const size_t n = _batteries.size();
+    const size_t shown = static_cast<size_t>(kRingCapacity);
+    if (n <= shown) {
+        for (const Engine::Ref<Battery>& b : _batteries)
+            if (Battery* battery = b.get()) battery->SetDrawn(true);
+        return;
+    }
+    // `shown` of them, the k-th the battery standing nearest k / shown of the way round, drawn
+    // exactly there: the ring shows evenly spaced batteries that never overlap. The others are
+    // carried unseen.
+    for (const Engine::Ref<Battery>& b : _batteries)
+        if (Battery* battery = b.get()) battery->SetDrawn(false);
+    const Engine::Transform* parent = _batteryParent.get();
+    for (size_t k = 0; k < shown; ++k) {
+        const size_t i = k * n / shown;
+        Battery* battery = _batteries[i].get();
+        if (!battery) continue;
+        const Engine::Vector2 around = Util::GameUtil::GetRotated(
+            Engine::Vector2(0.f, 1.f), 360.f * static_cast<float>(k) / static_cast<float>(shown));
+        const Engine::Vector3 wanted{around.x * kRingRadius, 0.f, around.y * kRingRadius};
+        const Engine::Vector3 shift = wanted - battery->transform()->localPosition();
+        battery->SetDrawn(
+            true, parent ? parent->TransformDirection(shift) * parent->lossyScale() : shift);
+    }
 }
 
 Engine::Routine CollectorPlayer::TransferAllBatteries(VacbotPlayer* target,

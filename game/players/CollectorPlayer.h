@@ -28,6 +28,9 @@ class CollectorPlayer : public Player {
 public:
     // Radius of the ring in the battery parent's horizontal plane.
     static constexpr float kRingRadius = 0.8f;
+    // How many batteries stand on the ring side by side without touching (their bodies are
+    // 0.36 across): a fuller ring draws this many, evenly spread, so it never fuses into one.
+    static constexpr int kRingCapacity = 13;
     // Between the starts of two batteries' flights into the vacbot.
     static constexpr double kTransferInterval = 0.2;
 
@@ -73,6 +76,8 @@ private:
                                            BatteryCallback onBatteryTransferred);
     void Collect(Battery& other);
     void RearrangeBatteries();
+    // Which of the ring's batteries are drawn (all up to kRingCapacity).
+    void DrawRing();
     void HandleTrigger(Engine::Collider& other);
 
     std::vector<Engine::Ref<Battery>> _startBattery;

@@ -61,6 +61,11 @@ float VacbotPlayer::Width() const {
     return _baseWidth * GetScale(Power());
 }
 
+float VacbotPlayer::Growth() const {
+    const float atRest = GetScale(0);
+    return atRest > 0.f ? GetScale(Power()) / atRest : 1.f;
+}
+
 void VacbotPlayer::UpdateDisplay(int power) {
     const float s = GetScale(power);
     if (Engine::Transform* scale = _scaleTransform.get()) scale->SetLocalScale({s, s, s});

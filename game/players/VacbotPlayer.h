@@ -44,6 +44,8 @@ public:
     bool isCollisionResolved() const { return _isCollisionResolved; }
     // The vacbot's width at its current power.
     float Width() const;
+    // Its size now over its size at no power (1 and up): the cameras stand back by it.
+    float Growth() const;
 
     void OnCollisionEnter(const Engine::Collision& collision) override;
 

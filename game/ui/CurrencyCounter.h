@@ -16,6 +16,7 @@ public:
     // Shows the plain decimal amount and refits the row within this frame.
     void SetDisplay(int amount);
     Engine::Text* amountLabel() const { return _amountLabel.get(); }
+    Engine::RectTransform* layoutTransform() const { return _layoutTransform.get(); }
 
 private:
     Engine::Ref<Engine::RectTransform> _layoutTransform;

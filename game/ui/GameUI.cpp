@@ -9,7 +9,11 @@
 #include "engine/ui/Text.h"
 #include "game/model/GameModel.h"
 #include "game/objects/Level.h"
+#include "engine/ui/RectTransform.h"
+#include "game/players/CollectorPlayer.h"
+#include "game/ui/CarriedCountGauge.h"
 #include "game/ui/CurrencyCounter.h"
+#include "game/ui/LabelLayout.h"
 #include "game/ui/RewardFactory.h"
 #include "game/ui/VacbotPowerGauge.h"
 #include "util/EaseUtil.h"
@@ -23,6 +27,11 @@ DD_COMPONENT(GameUI) {
     f.Field("_rewardFactory", &GameUI::_rewardFactory);
     f.Field("_levelCompleteLabel", &GameUI::_levelCompleteLabel);
     f.Field("_levelCompleteDuration", &GameUI::_levelCompleteDuration);
+    f.Field("_carriedCount", &GameUI::_carriedCount);
+}
+
+UI::LabelLayout* GameUI::labelLayout() const {
+    return GetComponent<UI::LabelLayout>();
 }
 
 void GameUI::Initialize(GameModel& model, Level& level) {
@@ -31,6 +40,20 @@ void GameUI::Initialize(GameModel& model, Level& level) {
     if (UI::VacbotPowerGauge* gauge = _vacbotPowerGauge.get()) {
         gauge->gameObject()->SetActive(false);
         gauge->Bind(model);
+    }
+    UI::CarriedCountGauge* count = _carriedCount.get();
+    if (count) {
+        count->gameObject()->SetActive(false);
+        if (CollectorPlayer* collector = level.Collector()) count->Bind(*collector);
+    }
+    if (UI::LabelLayout* layout = labelLayout()) {
+        layout->Bind(level, _vacbotPowerGauge.get(), count, _rewardFactory.get());
+        // The top row: what the level's labels keep clear of; popups fly into the counter.
+        if (Engine::Text* label = _levelLabel.get())
+            if (auto* panel = label->transform()->parent())
+                layout->AddHudPiece(panel->gameObject()->GetComponent<Engine::RectTransform>());
+        if (UI::CurrencyCounter* counter = _moneyCounter.get())
+            layout->AddHudPiece(counter->layoutTransform(), true);
     }
     model.Money()
         .Subscribe([this](const int& money) {

@@ -21,7 +21,9 @@ namespace Dustdash {
 class GameModel;
 class Level;
 namespace UI {
+class CarriedCountGauge;
 class CurrencyCounter;
+class LabelLayout;
 class RewardFactory;
 }  // namespace UI
 
@@ -40,6 +42,9 @@ public:
     Engine::Text* levelLabel() const { return _levelLabel.get(); }
     UI::CurrencyCounter* moneyCounter() const { return _moneyCounter.get(); }
     Engine::Transform* levelCompleteLabel() const { return _levelCompleteLabel.get(); }
+    UI::CarriedCountGauge* carriedCount() const { return _carriedCount.get(); }
+    // Keeps the HUD's numbers and the level's labels readable (on the HUD's own object).
+    UI::LabelLayout* labelLayout() const;
 
 private:
     void SetLevelLabel(int levelIndex);
@@ -50,6 +55,7 @@ private:
     Engine::Ref<UI::RewardFactory> _rewardFactory;
     Engine::Ref<Engine::Transform> _levelCompleteLabel;
     float _levelCompleteDuration = 0.35f;
+    Engine::Ref<UI::CarriedCountGauge> _carriedCount;
 
     DD_FIELDS(GameUI)
 };

@@ -1,7 +1,9 @@
 // A popup's placement and flight.
 #include "game/ui/RewardDisplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -9,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/CameraLookup.h"
@@ -32,6 +35,7 @@ void RewardDisplay::OnDisable() {
 
 void RewardDisplay::Init(const CleanRewardData& rewardData) {
     SetIsIdle(false);
+    _waitSteps = 0;
     _reward = rewardData;
     if (_amountLabel) _amountLabel->SetText(fmt::format("+{0}", rewardData.money));
     if (!_gameCamera)
@@ -50,6 +54,76 @@ void RewardDisplay::Init(const CleanRewardData& rewardData) {
         }
     }
     gameObject()->SetActive(true);
+    _visibility = 1.f;
+    ApplyVisibility();
+    // The flight as it stands: from here, now, to wherever the pool sends it.
+    const Engine::Vector3 at = transform()->position();
+    const ScreenRect drawn = drawnRect();
+    _flight.start = Engine::Vector2{at.x, at.y};
+    _flight.target = _flight.start;
+    _flight.launchTime = Engine::Time::timeAsDouble();
+    if (!drawn.empty()) {
+        _flight.halfSize = Engine::Vector2{drawn.width(), drawn.height()} * 0.5f;
+        _flight.drawnOffset = Engine::Vector2{(drawn.x0 + drawn.x1) * 0.5f - at.x,
+                                              (drawn.y0 + drawn.y1) * 0.5f - at.y};
+    }
+}
+
+void RewardDisplay::SetLaunch(Engine::Vector2 offset, int delaySteps) {
+    _waitSteps = std::max(0, delaySteps);
+    if (offset != Engine::Vector2{0.f}) {
+        transform()->Translate(Engine::Vector3{offset, 0.f});
+        _flight.start += offset;
+    }
+    _flight.launchTime = Engine::Time::timeAsDouble() +
+                         _waitSteps * static_cast<double>(Engine::Time::fixedDeltaTime());
+    ApplyVisibility();
+}
+
+void RewardDisplay::SetVisibility(float alpha) {
+    alpha = std::clamp(alpha, 0.f, 1.f);
+    if (alpha == _visibility) return;
+    _visibility = alpha;
+    ApplyVisibility();
+}
+
+float RewardDisplay::shownAlpha() const {
+    if (!isActiveAndEnabled() || _waitSteps > 0) return 0.f;
+    return _visibility;
+}
+
+void RewardDisplay::ApplyVisibility() {
+    if (_graphics.empty()) {
+        std::vector<Engine::Graphic*> found;
+        gameObject()->GetComponentsInChildren(found, true);
+        for (Engine::Graphic* g : found) {
+            _graphics.emplace_back(g);
+            _graphicAlpha.push_back(g->color().a);
+        }
+    }
+    const float a = _waitSteps > 0 ? 0.f : _visibility;
+    for (size_t i = 0; i < _graphics.size(); ++i)
+        if (Engine::Graphic* g = _graphics[i].get()) {
+            Engine::Color c = g->color();
+            const float wanted = _graphicAlpha[i] * a;
+            if (c.a != wanted) {
+                c.a = wanted;
+                g->SetColor(c);
+            }
+        }
+}
+
+ScreenRect RewardDisplay::drawnRect() const {
+    ScreenRect r;
+    for (const Engine::Ref<Engine::Graphic>& ref : _graphics) {
+        const Engine::Graphic* g = ref.get();
+        if (!g || !g->isActiveAndEnabled()) continue;
+        if (const auto* text = dynamic_cast<const Engine::Text*>(g))
+            r = r.United(DrawnRect(*text));
+        else if (const Engine::RectTransform* rt = g->rectTransform())
+            r = r.United(RectOf(*rt));
+    }
+    return r;
 }
 
 Engine::Routine RewardDisplay::PlayRewardAnimation(Engine::Vector3 targetPosition,
@@ -58,6 +132,14 @@ Engine::Routine RewardDisplay::PlayRewardAnimation(Engine::Vector3 targetPositio
     // Its own payment, whatever happens to the popup on the way.
     const int money = _reward.money;
     if (!_hasScreenPosition) transform()->SetPosition(targetPosition);
+    _flight.target = Engine::Vector2{targetPosition.x, targetPosition.y};
+    if (!_hasScreenPosition) _flight.start = _flight.target;
+    // Held back (unseen) while an earlier popup is in its way.
+    while (_waitSteps > 0) {
+        co_await Engine::NextFixedStep{};
+        if (!self) co_return;
+        if (--_waitSteps == 0) ApplyVisibility();
+    }
     const Engine::Vector3 start = transform()->position();
     float elapsed = 0.f;
     co_await Engine::NextFixedStep{};

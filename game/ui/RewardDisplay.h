@@ -3,16 +3,19 @@
 // RewardFactory.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "engine/assets/Reflection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/model/CleanRewardData.h"
+#include "game/ui/ScreenRect.h"
 #include "util/FactoryObject.h"
 
 namespace Engine {
 class Camera;
+class Graphic;
 class RectTransform;
 class Text;
 }  // namespace Engine
@@ -30,6 +33,28 @@ public:
     Engine::Routine PlayRewardAnimation(Engine::Vector3 targetPosition,
                                         std::function<void(int)> onComplete);
 
+    // Where the flight goes, on the physics clock: it leaves its place (the payment's screen
+    // point, moved by `offset`, in pixels) after `delaySteps` physics steps. Set between Init
+    // and the flight, by the pool, to keep popups paid close together apart.
+    void SetLaunch(Engine::Vector2 offset, int delaySteps);
+
+    // What the flight will do: from `start` at physics time `launchTime` to `target` in
+    // kFlightDuration, with its drawn part `halfSize` around start + `drawnOffset`.
+    struct Flight {
+        Engine::Vector2 start{0.f}, target{0.f}, drawnOffset{0.f}, halfSize{0.f};
+        double launchTime = 0;
+    };
+    const Flight& flight() const { return _flight; }
+    // Still waiting to leave: not shown yet.
+    bool waiting() const { return _waitSteps > 0; }
+
+    // How much of the popup shows, 0 to 1 (those who lay the HUD out hide a popup that would
+    // cover a number in the world); while it waits to leave it shows nothing.
+    void SetVisibility(float alpha);
+    float shownAlpha() const;
+    // The screen rect its coin and amount cover now.
+    ScreenRect drawnRect() const;
+
     // From the moment the popup is hidden until the next Init.
     bool IsIdle() const override { return _isIdle; }
     // False when Init found no camera showing the world: the flight then starts at its
@@ -43,6 +68,8 @@ protected:
     void SetIsIdle(bool idle) override { _isIdle = idle; }
 
 private:
+    void ApplyVisibility();
+
     Engine::Ref<Engine::RectTransform> _rectTransform;
     Engine::Ref<Engine::Text> _amountLabel;
     // One for all popups; looked up again once its scene is gone.
@@ -51,6 +78,12 @@ private:
 
     CleanRewardData _reward;
     bool _hasScreenPosition = false;
+    Flight _flight;
+    int _waitSteps = 0;
+    float _visibility = 1.f;
+    // The popup's graphics and their own colours' alpha, found on first use.
+    std::vector<Engine::Ref<Engine::Graphic>> _graphics;
+    std::vector<float> _graphicAlpha;
 
     DD_FIELDS(RewardDisplay)
 };

@@ -58,3 +58,34 @@ TEST(Options, AutoplayAndStartLevel) {
     EXPECT_EQ(ParseOptions({}).options.level, -1);  // the saved level
     for (const char* bad : {"-1", "x", ""}) EXPECT_NE(ParseOptions({"--level", bad}).error, "");
 }
+
+// The bands a phone keeps for itself, in window pixels, in CSS order; "notch" scales a tall
+// phone's bands to the window.
+TEST(Options, SafeAreaBands) {
+    struct Case {
+        std::vector<std::string> args;
+        float top, right, bottom, left;
+    };
+    const Case good[] = {
+        {{}, 0, 0, 0, 0},
+        {{"--safe-area", "60"}, 60, 0, 0, 0},
+        {{"--safe-area", "60,0,40"}, 60, 0, 40, 0},
+        {{"--safe-area", "60,10,40,20"}, 60, 10, 40, 20},
+        {{"--window", "540x1170", "--safe-area", "notch"}, 65, 0, 47, 0},
+        {{"--safe-area", "notch", "--window", "390x844"}, 47, 0, 34, 0},
+    };
+    for (const Case& c : good) {
+        SCOPED_TRACE(c.args.empty() ? "none" : c.args.back());
+        const auto r = ParseOptions(c.args);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.options.safeTop, c.top);
+        EXPECT_EQ(r.options.safeRight, c.right);
+        EXPECT_EQ(r.options.safeBottom, c.bottom);
+        EXPECT_EQ(r.options.safeLeft, c.left);
+    }
+    for (const char* bad : {"", "x", "-4", "1,2,3,4,5", "10,,2", "notches", "9000", "5 ,3"}) {
+        const auto r = ParseOptions({"--safe-area", bad});
+        EXPECT_NE(r.error.find("--safe-area"), std::string::npos) << bad;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 
 namespace Testing {
 
@@ -14,7 +15,11 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override { StartEngine(); }
-    void TearDown() override { runtime.reset(); }
+    void TearDown() override {
+        runtime.reset();
+        // The screen is the platform's, not the engine's: what a test made of it goes.
+        Engine::Screen::SetSafeInsets({});
+    }
 
     void StartEngine(Engine::RuntimeOptions options = DefaultOptions()) {
         runtime.reset();

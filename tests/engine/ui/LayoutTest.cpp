@@ -19,24 +19,74 @@ namespace {
 
 class LayoutTest : public Testing::UiTest {};
 
-TEST_F(LayoutTest, ScalerMatchesWidthAndHeightHalfAndHalf) {
+// Half width, half height (the scaler's default), or by the smaller ratio (Expand: the whole
+// reference layout stays on screen) or the larger (Shrink: the reference fills the screen);
+// the canvas spans the screen in each.
+TEST_F(LayoutTest, ScalerFitsTheReferenceByWidthHeightOrEither) {
+    using M = CanvasScaler::ScreenMatchMode;
     struct Case {
         int w, h;
         float scale;
+        M mode = M::MatchWidthOrHeight;
     };
     const Case cases[] = {
-        {1080, 1920, 1.f},     {540, 960, 0.5f},  {2160, 3840, 2.f},
-        {1920, 1080, 1.f},     {4320, 1920, 2.f}, {1080, 3840, std::sqrt(2.f)},
+        {1080, 1920, 1.f},
+        {540, 960, 0.5f},
+        {2160, 3840, 2.f},
+        {1920, 1080, 1.f},
+        {4320, 1920, 2.f},
+        {1080, 3840, std::sqrt(2.f)},
         {750, 1334, 0.69466f},
+        {540, 960, 0.5f, M::Expand},
+        {540, 1170, 0.5f, M::Expand},
+        {720, 960, 0.5f, M::Expand},
+        {1920, 1080, 0.5625f, M::Expand},
+        {540, 1170, 0.609375f, M::Shrink},
+        {720, 960, 0.666667f, M::Shrink},
     };
+    auto* scaler = canvas->GetComponent<CanvasScaler>();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " mode " +
+                     std::to_string(static_cast<int>(c.mode)));
+        scaler->SetScreenMatchMode(c.mode);
         Screen::SetSize(c.w, c.h);
         Frames(1);
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
         const Rect r = canvas->rectTransform()->rect();
         EXPECT_NEAR(r.width * canvas->scaleFactor(), c.w, 1e-2f);
         EXPECT_NEAR(r.height * canvas->scaleFactor(), c.h, 1e-2f);
+    }
+}
+
+// A canvas fitted to the safe area spans only what the phone leaves free, at the whole
+// screen's scale; its corners follow the insets as they change, world positions stay pixels.
+TEST_F(LayoutTest, ASafeAreaCanvasKeepsItsEdgesOutOfTheInsets) {
+    canvas->GetComponent<CanvasScaler>()->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+    canvas->SetFitSafeArea(true);
+    Screen::SetSize(540, 1170);
+    RectTransform* corner = AddRect("Counter", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {200, 100});
+    struct Case {
+        SafeInsets insets;
+        Vector2 topRight;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {535, 1160}},
+        {{65, 0, 47, 0}, {535, 1095}},
+        {{65, 30, 47, 12}, {505, 1095}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.insets.top);
+        Screen::SetSafeInsets(c.insets);
+        Frames(1);
+        EXPECT_NEAR(canvas->scaleFactor(), 0.5f, 1e-5f);
+        const auto corners = canvas->rectTransform()->GetWorldCorners();
+        EXPECT_NEAR(corners[0].x, c.insets.left, 1e-2f);
+        EXPECT_NEAR(corners[0].y, c.insets.bottom, 1e-2f);
+        EXPECT_NEAR(corners[2].x, 540 - c.insets.right, 1e-2f);
+        EXPECT_NEAR(corners[2].y, 1170 - c.insets.top, 1e-2f);
+        const auto at = corner->GetWorldCorners();
+        EXPECT_NEAR(at[2].x, c.topRight.x, 1e-2f);
+        EXPECT_NEAR(at[2].y, c.topRight.y, 1e-2f);
     }
 }
 

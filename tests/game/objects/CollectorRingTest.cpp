@@ -2,6 +2,8 @@
 // does, the gates' additions and removals, the pool's re-use, and the flights into the vacbot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "BatteryFixture.h"
@@ -186,6 +188,63 @@ TEST_F(RingTest, FlightsLeaveAFifthOfASecondApartAndEachLandingIsReported) {
         EXPECT_FALSE(landings[i].battery->gameObject()->activeSelf());
     }
     EXPECT_EQ(r->batteryCount(), 5);  // the list is left as it was
+}
+
+// However many are carried, the ring never draws more than stand side by side on it (its
+// batteries would fuse into one striped tyre): a full ring draws that many, evenly spaced from
+// straight ahead, and carries the rest unseen where the ring's rules put them. A battery that
+// hops into the vacbot is drawn, from where it was drawn.
+TEST_F(RingTest, AFullRingDrawsOnlyWhatStandsSideBySideEvenlySpaced) {
+    CollectorPlayer* r = Runner();
+    const int cap = CollectorPlayer::kRingCapacity;
+    auto drawnAngles = [r] {
+        std::vector<float> angles;
+        for (const auto& b : r->batteries())
+            if (b->drawn()) {
+                const Vector3 at = r->batteryParent()->InverseTransformPoint(b->drawnPosition());
+                EXPECT_NEAR(glm::length(Engine::Vector2(at.x, at.z)), CollectorPlayer::kRingRadius,
+                            1e-4f);
+                const float a = std::atan2(-at.x, at.z);  // 0 straight ahead, then towards -x
+                angles.push_back(a < -1e-4f ? a + 2.f * 3.14159265f : std::max(a, 0.f));
+            }
+        std::sort(angles.begin(), angles.end());
+        return angles;
+    };
+    for (int n : {5, cap, cap + 1, 23, 40, 87}) {
+        SCOPED_TRACE(n);
+        r->AddBatteries(n - r->batteryCount());
+        ASSERT_EQ(r->batteryCount(), n);
+        std::vector<float> angles = drawnAngles();
+        ASSERT_EQ(static_cast<int>(angles.size()), std::min(n, cap));
+        EXPECT_TRUE(r->batteries()[0]->drawn());
+        EXPECT_NEAR(angles.front(), 0.f, 1e-4f);
+        // Neighbours stand no closer than a body's width (0.36 across).
+        angles.push_back(angles.front() + 2.f * 3.14159265f);
+        for (size_t i = 1; i < angles.size(); ++i)
+            EXPECT_GT(
+                2.f * CollectorPlayer::kRingRadius * std::sin(0.5f * (angles[i] - angles[i - 1])),
+                0.36f)
+                << i;
+        // The carried batteries themselves stand where the rules put them.
+        ExpectAt(r->batteries()[0], {0.f, 0.f, 0.8f});
+        if (n % 4 == 0) ExpectAt(r->batteries()[static_cast<size_t>(n / 4)], {-0.8f, 0.f, 0.f});
+    }
+    r->RemoveBatteries(80);  // down to 7: all drawn, each in its own place
+    ASSERT_EQ(r->batteryCount(), 7);
+    for (const auto& b : r->batteries()) {
+        EXPECT_TRUE(b->drawn());
+        EXPECT_NEAR(glm::length(b->drawnPosition() - b->transform()->position()), 0.f, 1e-5f);
+    }
+
+    r->AddBatteries(33);
+    VacbotPlayer* vacbot = MakePlayer<VacbotPlayer>("Vacbot", {0.f, 0.f, 6.f});
+    Frames(1);
+    Battery* unseen = nullptr;
+    for (const auto& b : r->batteries())
+        if (!b->drawn()) unseen = b.get();
+    ASSERT_TRUE(unseen);
+    level->StartRoutine(unseen->TransferAnimation(vacbot->transform()));
+    EXPECT_TRUE(unseen->drawn());
 }
 
 TEST_F(RingTest, TransferringNoBatteriesEndsAtOnce) {

@@ -96,10 +96,11 @@ TEST_F(GameHudTest, TheGaugeIsHiddenUntilShownThenFollowsTheVacbotInWatts) {
     gauge->gameObject()->SetActive(true);  // as the battery transfer does
     EXPECT_EQ(gauge->label()->text(), "120 W");
     EXPECT_EQ(GameReport::Build()["hud"]["powerGauge"], "120 W");
-    // Straight over the robot's screen point, above it by the designers' offset.
-    const Vector3 over = ScreenPointOf(Level()->Vacbot()->transform()->position());
-    EXPECT_NEAR(gauge->transform()->position().x, over.x, 0.5f);
-    EXPECT_GT(gauge->transform()->position().y, over.y);
+    // Straight under the robot's screen point, by the designers' offset: behind it, where the
+    // gauge covers nothing ahead.
+    const Vector3 under = ScreenPointOf(Level()->Vacbot()->transform()->position());
+    EXPECT_NEAR(gauge->transform()->position().x, under.x, 0.5f);
+    EXPECT_LT(gauge->transform()->position().y, under.y);
 }
 
 TEST_F(GameHudTest, APopupCreditsItsPaymentOnArrivalAndNotBefore) {
@@ -132,6 +133,8 @@ TEST_F(GameHudTest, APopupCreditsItsPaymentOnArrivalAndNotBefore) {
     EXPECT_EQ(CounterText(), "50");
 }
 
+// Two popups of one step would meet on their way to the counter: the second leaves a few
+// steps after the first, and each arrival credits its own payment.
 TEST_F(GameHudTest, TwoPaymentsInOneStepFlyApartAndBothArrive) {
     ASSERT_TRUE(Boot());
     Pay(Vector3{-1.f, 0.f, 6.f}, 7);
@@ -139,7 +142,12 @@ TEST_F(GameHudTest, TwoPaymentsInOneStepFlyApartAndBothArrive) {
     const auto popups = Popups();
     ASSERT_EQ(popups.size(), 2u);
     EXPECT_NE(popups[0]->transform()->position(), popups[1]->transform()->position());
-    EXPECT_GT(FramesUntilMoneyChanges(), 0);
+    const int first = FramesUntilMoneyChanges();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(Money(), 7);
+    const int second = FramesUntilMoneyChanges();
+    EXPECT_GT(second, 0);
+    EXPECT_LE(second, 2 * UI::RewardFactory::kMaxDelaySteps);
     EXPECT_EQ(Money(), 18);
     EXPECT_TRUE(popups[0]->IsIdle() && popups[1]->IsIdle());
 }

@@ -1,0 +1,187 @@
+// Counting what could not be read.
+#include "game/ui/ReadabilityMeasure.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextLabel.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ui/CarriedCountGauge.h"
+#include "game/ui/LabelLayout.h"
+#include "game/ui/RewardDisplay.h"
+#include "game/ui/RewardFactory.h"
+#include "game/ui/ScreenRect.h"
+#include "game/ui/VacbotPowerGauge.h"
+
+namespace Dustdash::UI {
+
+namespace {
+
+struct Run {
+    ReadabilityMeasure::Counts totals;
+    bool enabled = false;
+    bool hooked = false;
+};
+
+Run& TheRun() {
+    static Run run;
+    if (!run.hooked)
+        if (Engine::Runtime* runtime = Engine::Runtime::Get()) {
+            run.hooked = true;
+            runtime->AddHook(Engine::Phase::Shutdown, 0, [] {
+                const bool on = run.enabled;
+                run = Run{};
+                run.enabled = on;
+            });
+        }
+    return run;
+}
+
+// A shown number of this frame.
+struct Shown {
+    ScreenRect rect;
+    const Engine::MeshRenderer* text = nullptr;  // a world label's own renderer
+    bool popup = false;
+};
+
+constexpr size_t kMaxShown = 192;
+
+int QueueOf(const Engine::MeshRenderer& r) {
+    int queue = 0;
+    for (const auto& m : r.sharedMaterials())
+        if (const Engine::Material* material = m.get())
+            queue = std::max(queue, material->renderQueue());
+    return std::clamp(queue, 0, 4095);
+}
+
+// A HUD element counts as shown while it is active and any of its graphics shows.
+bool ShowsAnything(const Engine::GameObject& go) {
+    if (!go.activeInHierarchy()) return false;
+    // The gauge and the count are a panel with a text: their own graphic tells.
+    if (const auto* g = go.GetComponent<Engine::Graphic>())
+        return g->isActiveAndEnabled() && g->color().a > 0.f;
+    return true;
+}
+
+}  // namespace
+
+ReadabilityMeasure::Counts& ReadabilityMeasure::Counts::operator+=(const Counts& o) {
+    frames += o.frames;
+    overlaps += o.overlaps;
+    underHud += o.underHud;
+    offSafeArea += o.offSafeArea;
+    behindGlass += o.behindGlass;
+    return *this;
+}
+
+void ReadabilityMeasure::SetEnabled(bool on) {
+    TheRun().enabled = on;
+}
+
+bool ReadabilityMeasure::enabled() {
+    return TheRun().enabled;
+}
+
+const ReadabilityMeasure::Counts& ReadabilityMeasure::Totals() {
+    return TheRun().totals;
+}
+
+void ReadabilityMeasure::Sample(LabelLayout& layout) {
+    if (!enabled()) return;
+    TheRun().totals += Measure(layout);
+}
+
+bool ReadabilityMeasure::DrawsBefore(const Engine::Camera& camera, const Engine::MeshRenderer& a,
+                                     const Engine::MeshRenderer& b) {
+    const int qa = QueueOf(a), qb = QueueOf(b);
+    if (qa != qb) return qa < qb;
+    const Engine::Transform* eye = camera.transform();
+    const Engine::Vector3 from = eye->position(), forward = eye->forward();
+    const float da = glm::dot(a.bounds().center - from, forward);
+    const float db = glm::dot(b.bounds().center - from, forward);
+    return da >= db;
+}
+
+ReadabilityMeasure::Counts ReadabilityMeasure::Measure(LabelLayout& layout) {
+    Counts c;
+    c.frames = 1;
+    std::array<Shown, kMaxShown> shown;
+    size_t n = 0;
+    const float w = static_cast<float>(Engine::Screen::width());
+    const float h = static_cast<float>(Engine::Screen::height());
+    // What lies wholly off the screen is not drawn, so not seen either.
+    const ScreenRect screen{0.f, 0.f, w, h};
+    auto add = [&](const Shown& s) {
+        if (s.rect.Overlaps(screen, 0.f) && n < kMaxShown) shown[n++] = s;
+    };
+    Engine::Camera* camera = layout.GameCamera();
+    const Engine::Matrix4 vp = camera ? camera->viewProjectionMatrix() : Engine::Matrix4{1.f};
+    // Where the glass is this frame; glass reaching behind the camera may cover anything.
+    constexpr size_t kMaxGlass = 96;
+    std::array<ScreenRect, kMaxGlass> glassRects;
+    std::array<const Engine::MeshRenderer*, kMaxGlass> glassOf{};
+    size_t glassCount = 0;
+    if (camera)
+        for (const Engine::Ref<Engine::MeshRenderer>& ref : layout.glass()) {
+            const Engine::MeshRenderer* glass = ref.get();
+            if (!glass || !glass->isVisible() || glassCount == kMaxGlass) continue;
+            glassRects[glassCount] = ProjectRenderer(vp, w, h, *glass, true);
+            glassOf[glassCount++] = glass;
+        }
+    if (camera) {
+        for (const LabelLayout::WorldLabel& e : layout.worldLabels()) {
+            const Engine::TextLabel* label = e.label.get();
+            if (!label || !(label->shownAlpha() > 0.f) || !label->meshRenderer()) continue;
+            add(Shown{ProjectLabel(vp, w, h, *label), label->meshRenderer(), false});
+        }
+    }
+    for (const Engine::Component* own : {static_cast<const Engine::Component*>(layout.gauge()),
+                                         static_cast<const Engine::Component*>(layout.count())}) {
+        if (!own || !ShowsAnything(*own->gameObject())) continue;
+        if (const auto* rect = own->GetComponent<Engine::RectTransform>())
+            add(Shown{RectOf(*rect)});
+    }
+    if (const RewardFactory* rewards = layout.rewards())
+        for (const auto& [prefab, list] : rewards->preparedObjects())
+            for (const Engine::Ref<RewardDisplay>& ref : list)
+                if (const RewardDisplay* p = ref.get(); p && p->shownAlpha() > 0.f)
+                    add(Shown{p->drawnRect(), nullptr, true});
+
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            if (shown[i].rect.Overlaps(shown[j].rect)) ++c.overlaps;
+
+    const Engine::Screen::Area safe = Engine::Screen::safeArea();
+    for (size_t i = 0; i < n; ++i) {
+        const Shown& s = shown[i];
+        if (!s.rect.Inside(safe)) ++c.offSafeArea;
+        for (const LabelLayout::HudPiece& piece : layout.hudPieces()) {
+            const Engine::RectTransform* rt = piece.rect.get();
+            if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
+            if (s.popup && piece.popupDestination) continue;
+            if (s.rect.Overlaps(RectOf(*rt))) {
+                ++c.underHud;
+                break;
+            }
+        }
+        if (!s.text || !camera) continue;
+        for (size_t g = 0; g < glassCount; ++g) {
+            if (!s.rect.Overlaps(glassRects[g])) continue;
+            if (DrawsBefore(*camera, *s.text, *glassOf[g])) {
+                ++c.behindGlass;
+                break;
+            }
+        }
+    }
+    return c;
+}
+
+}  // namespace Dustdash::UI
