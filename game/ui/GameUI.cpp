@@ -10,6 +10,7 @@
 #include "game/model/GameModel.h"
 #include "game/objects/Level.h"
 #include "game/ui/CurrencyCounter.h"
+#include "game/ui/ResultCard.h"
 #include "game/ui/RewardFactory.h"
 #include "game/ui/VacbotPowerGauge.h"
 #include "util/EaseUtil.h"
@@ -23,11 +24,13 @@ DD_COMPONENT(GameUI) {
     f.Field("_rewardFactory", &GameUI::_rewardFactory);
     f.Field("_levelCompleteLabel", &GameUI::_levelCompleteLabel);
     f.Field("_levelCompleteDuration", &GameUI::_levelCompleteDuration);
+    f.Field("_resultCard", &GameUI::_resultCard);
 }
 
 void GameUI::Initialize(GameModel& model, Level& level) {
     SetLevelLabel(model.levelIndex);
     if (_levelCompleteLabel) _levelCompleteLabel->gameObject()->SetActive(false);
+    if (_resultCard) _resultCard->Hide();
     if (UI::VacbotPowerGauge* gauge = _vacbotPowerGauge.get()) {
         gauge->gameObject()->SetActive(false);
         gauge->Bind(model);

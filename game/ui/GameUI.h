@@ -22,6 +22,7 @@ class GameModel;
 class Level;
 namespace UI {
 class CurrencyCounter;
+class ResultCard;
 class RewardFactory;
 }  // namespace UI
 
@@ -40,6 +41,8 @@ public:
     Engine::Text* levelLabel() const { return _levelLabel.get(); }
     UI::CurrencyCounter* moneyCounter() const { return _moneyCounter.get(); }
     Engine::Transform* levelCompleteLabel() const { return _levelCompleteLabel.get(); }
+    // The start screen's card of the last attempt; hidden by Initialize.
+    UI::ResultCard* resultCard() const { return _resultCard.get(); }
 
 private:
     void SetLevelLabel(int levelIndex);
@@ -50,6 +53,7 @@ private:
     Engine::Ref<UI::RewardFactory> _rewardFactory;
     Engine::Ref<Engine::Transform> _levelCompleteLabel;
     float _levelCompleteDuration = 0.35f;
+    Engine::Ref<UI::ResultCard> _resultCard;
 
     DD_FIELDS(GameUI)
 };
