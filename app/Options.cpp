@@ -20,6 +20,15 @@ bool ParseWindow(const std::string& text, int& w, int& h) {
            num(std::string_view(text).substr(x + 1), h);
 }
 
+// The bot's styles; the first is the one a bare --autoplay means.
+const char* const kAutoplayStyles[] = {"good", "careless", "idle"};
+
+bool IsAutoplayStyle(const std::string& word) {
+    for (const char* style : kAutoplayStyles)
+        if (word == style) return true;
+    return false;
+}
+
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -40,13 +49,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ("report", "write a JSON summary of the game to FILE on exit", cxxopts::value<std::string>())
         ("mute", "no music and no sound effects in this run (the settings stay as they are)")
         ("validate", "check every scene and template, then exit")
-        ("autoplay", "let the autoplay bot play, through the touch input")
+        ("autoplay", "let the autoplay bot play, through the touch input; STYLE good (the default), careless or idle",
+         cxxopts::value<std::string>()->implicit_value("good"), "STYLE")
         ("level", "start at level N (0-based) instead of the saved one", cxxopts::value<int>())
         ("h,help", "show this help");
     // clang-format on
     result.helpText = spec.help();
+    // "--autoplay careless" reads as "--autoplay=careless"; a bare --autoplay stays the good bot.
+    std::vector<std::string> words;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--autoplay" && i + 1 < args.size() && IsAutoplayStyle(args[i + 1])) {
+            words.push_back("--autoplay=" + args[++i]);
+            continue;
+        }
+        words.push_back(args[i]);
+    }
     std::vector<const char*> argv{"dustdash"};
-    for (const auto& a : args) argv.push_back(a.c_str());
+    for (const auto& a : words) argv.push_back(a.c_str());
     Options& o = result.options;
     try {
         auto r = spec.parse(static_cast<int>(argv.size()), argv.data());
@@ -82,6 +101,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         if (r.count("record-input")) o.recordInput = r["record-input"].as<std::string>();
         if (r.count("report")) o.report = r["report"].as<std::string>();
         o.autoplay = r.count("autoplay") > 0;
+        if (o.autoplay) {
+            o.autoplayStyle = r["autoplay"].as<std::string>();
+            if (!IsAutoplayStyle(o.autoplayStyle))
+                result.error =
+                    "--autoplay wants good, careless or idle, not '" + o.autoplayStyle + "'";
+        }
         if (r.count("level")) {
             o.level = r["level"].as<int>();
             if (o.level < 0) result.error = "--level wants a level number from 0";

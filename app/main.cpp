@@ -155,7 +155,9 @@ static int Run(int argc, char** argv) {
     startup.windowMs = startup.Since();
     InputSystem::Install();
     if (script) InputScriptPlayer::Play(std::move(*script));
-    if (opt.autoplay) Dustdash::Tools::AutoplayBot::Start();
+    if (opt.autoplay)
+        Dustdash::Tools::AutoplayBot::Start(
+            Dustdash::Tools::AutoplayBot::StyleNamed(opt.autoplayStyle));
     // The chosen level is played in place of the saved one; the save file changes only when
     // that level is completed.
     if (opt.level >= 0) Dustdash::Data::GameData::Instance().level = opt.level;
