@@ -30,6 +30,7 @@
 #include "engine/render/DemoScene.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/PoseInterpolator.h"
 #include "game/model/GameData.h"
 #include "game/flow/GameReport.h"
 #include "game/model/PlayerSettings.h"
@@ -111,6 +112,7 @@ static int Run(int argc, char** argv) {
     Application::SetAssetsRoot("/assets");
 #endif
     Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
+    PoseInterpolator::SetEnabled(!opt.noSmoothing);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
         std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s",

@@ -462,7 +462,7 @@ struct GLRenderer::Impl {
             if (!EnsureMesh(mesh)) continue;
             glBindVertexArray(mesh.gpu.vao);
             glUniformMatrix4fv(shadowObjectToWorld, 1, GL_FALSE,
-                               glm::value_ptr(r->transform()->localToWorldMatrix()));
+                               glm::value_ptr(r->renderMatrix()));
             glDrawElements(GL_TRIANGLES, mesh.gpu.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats.shadowDrawCalls;
         }
@@ -662,7 +662,7 @@ struct GLRenderer::Impl {
                 curMaterialVersion = d.material->version();
                 ++stats.materialSwitches;
             }
-            const Matrix4& model = d.renderer->transform()->localToWorldMatrix();
+            const Matrix4& model = d.renderer->renderMatrix();
             const glm::mat3 m3(model);
             const bool mirrored = glm::determinant(m3) < 0.f;
             const int state = static_cast<int>(p.shader->blend()) * 16 +

@@ -1,5 +1,6 @@
 // Draws a mesh with a list of materials (one pass per material) on its game object.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
 
     // The world-space box around the mesh (cached while neither moves).
     const Bounds& bounds() const;
+    // The matrix to draw with this frame: the transform's own, or, under an object that moves
+    // between physics steps, where smooth motion draws it (PoseInterpolator).
+    const Matrix4& renderMatrix() const;
     // Enabled, on an active object, with a mesh: what the renderer draws.
     bool isVisible() const { return isActiveAndEnabled() && _mesh && !_materials.empty(); }
 
@@ -47,6 +51,7 @@ protected:
 
 private:
     friend class RenderWorld;
+    friend struct PoseInterpolation;
     bool IsOwnInstance(const Material* m) const;
     std::shared_ptr<Material> MakeInstance(const Material& source);
 
@@ -56,6 +61,8 @@ private:
     bool _castShadows = true;
     bool _receiveShadows = true;
     int _worldSlot = -1;
+    Matrix4 _renderMatrix{1.f};
+    uint64_t _renderMatrixFrame = 0;  // the frame _renderMatrix was worked out for
 
     mutable Bounds _bounds;
     mutable const Mesh* _boundsMesh = nullptr;
