@@ -52,7 +52,8 @@ constexpr float kLaneStep = 0.1f;
 constexpr float kCollectorHorizon = 11.f;
 constexpr float kVacbotHorizon = 9.f;
 // The runner's reach: its capsule and the ring of carried batteries sweep about this far to
-// each side; a gate's trigger reaches its half width plus the capsule's radius.
+// each side; a gate's trigger reaches its half width plus the capsule's radius (the bot aims
+// a little inside that).
 constexpr float kBatteryReach = 0.9f;
 constexpr float kCapsuleRadius = 0.45f;
 // Kept between the vacbot's side and a stronger enemy's.
@@ -260,7 +261,8 @@ private:
             const Engine::Vector3 p = g->transform()->position();
             const float dz = p.z - at.z;
             if (dz < -0.5f || dz > kCollectorHorizon) continue;
-            const float reach = HalfWidth(g->gameObject(), 2.3f) + kCapsuleRadius + 0.15f;
+            // Well inside the trigger: a lane on its very edge may pass it by.
+            const float reach = HalfWidth(g->gameObject(), 2.3f) + kCapsuleRadius - 0.3f;
             const float weight = std::exp(-std::max(dz, 0.f) / 8.f);
             const auto* sub = dynamic_cast<const SubstractionGate*>(g.get());
             if (_style == Style::Careless) {
