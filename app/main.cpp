@@ -176,8 +176,9 @@ static int Run(int argc, char** argv) {
     startup.sceneMs = startup.Since();
 
 #ifdef __EMSCRIPTEN__
-    // The page calls the frame; a hidden page gets no frames, so nothing waits here.
-    Dustdash::App::RunInBrowser([&] {
+    // The page calls the frame; a hidden page gets no frames, so nothing waits here (the
+    // page holds the pump from its own handlers).
+    Dustdash::App::RunInBrowser(*pump, [&] {
         pump->Poll();
         if (pump->quitRequested()) return false;
         if (!pump->paused()) runtime.Tick();

@@ -37,7 +37,8 @@ dustdash_web_library(nlohmann_json::nlohmann_json INCLUDE "${inc}")
 dustdash_web_library(fmt::fmt INCLUDE "${inc}" DEFINE "FMT_HEADER_ONLY")
 dustdash_web_library(Threads::Threads)
 
-# The page: index.html (web/shell.html), index.js, index.wasm and index.data (the assets).
+# The page: index.js, index.wasm and index.data (the assets), published with our own
+# index.html (web/shell.html) in build/web/site.
 function(dustdash_web_page target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".js")
   # The stb parts the desktop takes from Debian's libstb.
@@ -78,9 +79,20 @@ function(dustdash_web_page target)
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js
                ${small_font} ${oggs} ${assets})
-  # Our own page loads index.js itself (after checking for WebGL 2).
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${shell} $<TARGET_FILE_DIR:${target}>/index.html)
+  # What a phone downloads (build/web/site): the linked files under hashed names with their
+  # brotli and gzip forms, our own page (which loads index.js itself, after checking for
+  # WebGL 2), its manifest, icons and service worker (web/publish.mjs; only what changed
+  # is written again).
+  find_program(NODE node REQUIRED)
+  file(GLOB icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
+  set(published ${CMAKE_BINARY_DIR}/site/.published)
+  add_custom_command(OUTPUT ${published}
+    COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/web/publish.mjs $<TARGET_FILE_DIR:${target}> ${CMAKE_BINARY_DIR}/site
+    COMMAND ${CMAKE_COMMAND} -E touch ${published}
+    DEPENDS ${target} $<TARGET_FILE:${target}> ${shell} ${CMAKE_SOURCE_DIR}/web/sw.js
+      ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/publish.mjs ${icons}
+    COMMENT "Publishing the page in ${CMAKE_BINARY_DIR}/site")
+  add_custom_target(${target}_site ALL DEPENDS ${published})
   target_link_options(${target} PRIVATE
     --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
     # The assets, with the small font and the sounds in Ogg Vorbis in place of theirs.
@@ -91,7 +103,7 @@ function(dustdash_web_page target)
     ${ogg_preloads}
     # What the page needs to save, report and start.
     -lidbfs.js
-    "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json,_dustdash_test_save_next_level"
+    "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json,_dustdash_page_hold,_dustdash_page_save,_dustdash_test_save_next_level,_dustdash_test_credit_unsaved"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
     "SHELL:-s ENVIRONMENT=web"
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"
@@ -110,5 +122,5 @@ add_link_options(-Os)
 # once web/node_modules holds its driver.
 enable_testing()
 add_test(NAME web_page COMMAND node --test ${CMAKE_SOURCE_DIR}/web/test/)
-set_tests_properties(web_page PROPERTIES TIMEOUT 300
-  ENVIRONMENT "DUSTDASH_WEB_PAGE=${CMAKE_BINARY_DIR};DUSTDASH_WEB_OUT=${CMAKE_BINARY_DIR}/test-output")
+set_tests_properties(web_page PROPERTIES TIMEOUT 900
+  ENVIRONMENT "DUSTDASH_WEB_PAGE=${CMAKE_BINARY_DIR}/site;DUSTDASH_WEB_OUT=${CMAKE_BINARY_DIR}/test-output")

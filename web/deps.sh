@@ -18,12 +18,22 @@ stamp="$prefix/.complete"
 # version, or another emscripten, rebuilds.
 declare -A DEV=([libsdl2]=libsdl2-dev [bullet]=libbullet-dev)
 want="$(dpkg-query -W -f='${Version} ' "${DEV[@]}") $(emcc --version | head -n1)"
-# Header-only libraries, copied (every time: it is cheap) so that no other host header can
-# leak into the wasm build.
+# Header-only libraries, copied so that no other host header can leak into the wasm build.
+# Copied again only when one of their packages changed (new file times then rebuild what
+# includes them); otherwise left alone, so a rebuild of the page compiles only what changed.
+HEADER_DEV=(libglm-dev nlohmann-json3-dev libfmt-dev libcxxopts-dev libstb-dev)
+headers_stamp="$prefix/.headers"
 copy_headers() {
+  local have
+  have="$(dpkg-query -W -f='${Package}=${Version} ' "${HEADER_DEV[@]}")"
+  if [ -f "$headers_stamp" ] && [ "$(cat "$headers_stamp")" = "$have" ]; then return 0; fi
+  rm -rf "$prefix/include/glm" "$prefix/include/nlohmann" "$prefix/include/fmt" \
+    "$prefix/include/cxxopts.hpp" "$prefix/include/stb"
   mkdir -p "$prefix/include/stb"
-  cp -r /usr/include/glm /usr/include/nlohmann /usr/include/fmt /usr/include/cxxopts.hpp "$prefix/include/"
+  cp -r /usr/include/glm /usr/include/nlohmann /usr/include/fmt \
+    /usr/include/cxxopts.hpp "$prefix/include/"
   cp /usr/include/stb/*.h "$prefix/include/stb/"
+  echo "$have" >"$headers_stamp"
 }
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then copy_headers; exit 0; fi
 

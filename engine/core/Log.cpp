@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace Engine {
 namespace {
 Log::Sink& CurrentSink() {
@@ -45,6 +49,20 @@ void Log::Write(LogLevel level, std::string_view message) {
         return;
     }
     if (level == LogLevel::Info && !g_verbose) return;
+#ifdef __EMSCRIPTEN__
+    // The browser's console at the line's own level (the page keeps the last lines too);
+    // stderr would make every line a warning.
+    EM_ASM(
+        {
+            var text = UTF8ToString($1, $2);
+            if (Module.dustdashLogLine)
+                Module.dustdashLogLine($0, text);
+            else
+                ($0 == 0 ? console.info : $0 == 1 ? console.warn : console.error)(text);
+        },
+        static_cast<int>(level), message.data(), static_cast<int>(message.size()));
+    return;
+#endif
     std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(message.size()),
                  message.data());
 }

@@ -25,7 +25,17 @@ void EventPump::SetPauseState(bool focusLost, bool minimised) {
     const bool was = paused();
     _focusLost = focusLost;
     _minimised = minimised;
-    if (was == paused()) return;
+    PauseChanged(was);
+}
+
+void EventPump::SetHeld(bool held) {
+    const bool was = paused();
+    _held = held;
+    PauseChanged(was);
+}
+
+void EventPump::PauseChanged(bool wasPaused) {
+    if (wasPaused == paused()) return;
     if (!paused())
         if (Runtime* rt = Runtime::Get()) rt->ResetClock();
     if (_onPause) _onPause(paused());

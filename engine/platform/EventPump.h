@@ -23,14 +23,20 @@ public:
 
     bool quitRequested() const { return _quit; }
     void RequestQuit() { _quit = true; }
-    // Focus lost or minimised: the app stops ticking and pauses its sound.
-    bool paused() const { return _focusLost || _minimised; }
+    // Focus lost, minimised or held: the app stops ticking and pauses its sound.
+    bool paused() const { return _focusLost || _minimised || _held; }
+    // Held from outside the window's events, at once (a hidden web page gets no frames to
+    // poll in, so its page says so itself): paused as long as it holds, whatever the
+    // window's focus does meanwhile.
+    void SetHeld(bool held);
+    bool held() const { return _held; }
     // Called with true on pause and false on resume. On resume the engine's clock has been
     // reset already, so the time away is not replayed.
     void SetPauseCallback(std::function<void(bool paused)> fn) { _onPause = std::move(fn); }
 
 private:
     void SetPauseState(bool focusLost, bool minimised);
+    void PauseChanged(bool wasPaused);
     void PushPointer(int kind, int source, long long id, float x, float y, bool synthetic);
 
     Window* _window;
@@ -38,6 +44,7 @@ private:
     bool _quit = false;
     bool _focusLost = false;
     bool _minimised = false;
+    bool _held = false;
     bool _mouseDown = false;
 };
 

@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -53,6 +57,9 @@ SDL_Haptic* Device() {
     State& s = S();
     if (s.triedDevice) return s.device;
     s.triedDevice = true;
+#ifdef __EMSCRIPTEN__
+    return nullptr;  // a page has the browser's vibration instead (see Trigger)
+#endif
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Warning("Haptics: no haptic support: {}", SDL_GetError());
@@ -118,6 +125,15 @@ void Haptics::Trigger(HapticType type, bool defaultToRegularVibrate, bool allowC
                          routineHost != nullptr, controllerId, Time::timeAsDouble()});
     Log::Info("Haptics: {}", Name(type));
     const Pulse& p = kPulses[kind];
+#ifdef __EMSCRIPTEN__
+    // A page reaches the phone's motor through the browser, where it offers one: a pulse
+    // of the kind's length (the browser has no strength).
+    EM_ASM(
+        {
+            if (navigator.vibrate) navigator.vibrate($0);
+        },
+        p.millis);
+#endif
     if (SDL_Haptic* d = Device()) SDL_HapticRumblePlay(d, p.strength, p.millis);
     if (allowControllerRumble) RumbleController(controllerId, p);
 }

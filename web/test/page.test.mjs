@@ -1,86 +1,22 @@
 // The web build in headless Chromium, through the real page: it starts, a scripted finger
 // (press, drag) starts the run, the saved record survives a reload, and a browser without
-// WebGL 2 gets the page's message. Needs `./run web` first (`./run web test` does both).
-//
-//   DUSTDASH_WEB_PAGE   the built page (default build/web)
-//   DUSTDASH_CHROMIUM   the browser (default: chromium on PATH)
-//   DUSTDASH_WEB_OUT    where screenshots go (default: <page>/test-output)
+// WebGL 2 gets the page's message. Needs `./run web` first (`./run web test` does both);
+// the settings are in browser.mjs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
 import { serve } from '../serve.mjs';
+import { browser, canvasSize, open as openAt, outDir, pageDir, report, touch } from './browser.mjs';
 
-const here = fileURLToPath(new URL('.', import.meta.url));
-const pageDir = resolve(process.env.DUSTDASH_WEB_PAGE ?? join(here, '../../build/web'));
-const outDir = resolve(process.env.DUSTDASH_WEB_OUT ?? join(pageDir, 'test-output'));
-// A phone held upright.
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
-
-function findChromium() {
-  if (process.env.DUSTDASH_CHROMIUM) return process.env.DUSTDASH_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH: install it (./run web test does) or set DUSTDASH_CHROMIUM');
-}
-
-let server, url, profiles = [];
+let server, url;
 
 before(async () => {
   server = await serve(pageDir, { port: 0, host: '127.0.0.1' });
   url = `http://127.0.0.1:${server.address().port}/`;
-  mkdirSync(outDir, { recursive: true });
 });
-after(() => {
-  server?.close();
-  for (const p of profiles) rmSync(p, { recursive: true, force: true });
-});
+after(() => server?.close());
 
-// A browser with a new, empty profile; the profile (and so the page's storage) lives until
-// the test ends, so a second load in the same browser sees what the first one saved.
-async function browser(device = PHONE) {
-  const profile = mkdtempSync(join(tmpdir(), 'dustdash-web-'));
-  profiles.push(profile);
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return chromium.launchPersistentContext(profile, { executablePath: findChromium(), headless: true, args, ...device });
-}
-
-// Opens the page and waits for the first frame that takes touches; the page's console
-// goes to `log`.
-async function open(context, log = []) {
-  const page = context.pages()[0] ?? await context.newPage();
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
-  await page.goto(url);
-  await page.waitForFunction(() => window.dustdashFirstFrameMs !== undefined, null, { timeout: 30000 })
-    .catch((e) => { throw new Error(`${e.message}\npage log:\n${log.join('\n')}`); });
-  return page;
-}
-
-const report = (page) => page.evaluate(() => JSON.parse(Module.ccall('dustdash_report_json', 'string')));
-
-// The canvas's pixels and its size on the page (CSS pixels).
-const canvasSize = (page) => page.evaluate(() => {
-  const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-  return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio };
-});
-
-// One finger through the browser's own touch events, in CSS pixels of the page.
-async function touch(page, cdp, type, x, y) {
-  await cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
-  });
-  await page.waitForTimeout(60);
-}
+const open = (context, log = []) => openAt(context, url, log);
 
 test('a scripted finger starts and steers the run on the page', async () => {
   const context = await browser();
@@ -200,7 +136,7 @@ test('without WebGL 2 the page says so and downloads nothing more', async () => 
     await page.waitForTimeout(500);
     const message = await page.textContent('#message');
     assert.match(message, /needs WebGL 2/);
-    assert.ok(!requested.includes('/index.wasm') && !requested.includes('/index.js'), requested.join(', '));
+    assert.ok(!requested.some((p) => /\/index\.[0-9a-f]+\.(js|wasm|data)$/.test(p)), requested.join(', '));
   } finally {
     await context.close();
   }

@@ -100,6 +100,32 @@ TEST_F(EventPumpTest, FocusAndMinimisePauseAndOnlyBothBackResume) {
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
 
+TEST_F(EventPumpTest, AHoldPausesAtOnceAndOutlastsTheWindowsOwnResume) {
+    std::vector<bool> calls;
+    pump.SetPauseCallback([&](bool paused) { calls.push_back(paused); });
+    pump.SetHeld(true);
+    EXPECT_TRUE(pump.paused());
+    EXPECT_EQ(calls, (std::vector<bool>{true})) << "no event needed: the callback runs in the call";
+    // The window coming back on its own does not end the hold.
+    pump.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    pump.Handle(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    pump.Handle(Window(SDL_WINDOWEVENT_SHOWN));
+    EXPECT_TRUE(pump.paused());
+    pump.Handle(Finger(SDL_FINGERDOWN, 0.5f, 0.5f, 1));
+    EXPECT_TRUE(PlatformEvents::Pending().empty()) << "presses are dropped while held";
+    pump.SetHeld(true);
+    pump.SetHeld(false);
+    EXPECT_FALSE(pump.paused());
+    // Released while the focus is away: paused on, until the focus is back.
+    pump.SetHeld(true);
+    pump.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    pump.SetHeld(false);
+    EXPECT_TRUE(pump.paused());
+    pump.Handle(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(pump.paused());
+    EXPECT_EQ(calls, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(EventPumpTest, QuitIsRequested) {
     EXPECT_FALSE(pump.quitRequested());
     SDL_Event e{};
