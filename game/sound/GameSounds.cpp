@@ -90,6 +90,7 @@ void GameSounds::OnPayment() {
     // Cells pay several times a second while the vacbot cleans, and a completed floor pays ten
     // times in half a second: a tick at most every _paymentGap, each a step higher while the
     // payments keep coming, so a streak climbs instead of rattling.
+    if (!PlayerSettings::Instance().EffectsOn()) return;  // an unheard tick starts no streak
     const double now = Engine::Time::timeAsDouble();
     const double since = now - _lastPaymentSound;
     if (_paymentSounded && since < _paymentGap) return;

@@ -177,6 +177,9 @@ private:
             _transferSeen = true;
             if (const CollectorPlayer* collector = level.Collector())
                 Entry()["batteriesAtVacbot"] = collector->batteryCount();
+            int passed = 0;
+            for (const auto& g : _gates) passed += g && g->hasActivated() ? 1 : 0;
+            Entry()["gatesPassed"] = passed;
         } else if (_transferSeen && Entry()["transferSeconds"].is_null() &&
                    !Is<State::BatteryTransferGameState>(state)) {
             // From the run's log: when the transfer was entered and when the next state was.
@@ -216,15 +219,24 @@ private:
                             {"completed", false},
                             {"time", nullptr},
                             {"money", 0},
+                            {"gates", _gates.size()},
+                            {"gatesPassed", nullptr},
                             {"batteriesAtVacbot", nullptr},
                             {"transferSeconds", nullptr},
                             {"peakPower", 0},
+                            {"goalPickups", GoalPickups(level)},
                             {"goalPickupsPaid", 0}});
         _rewards.Dispose();
         _rewards = level.onRewardEarned.Subscribe([this](const CleanRewardData& r) {
             auto& money = Entry()["money"];
             money = money.get<long long>() + r.money;
         });
+    }
+
+    static int GoalPickups(const Level& level) {
+        std::vector<Goal::GoalObject*> pickups;
+        level.gameObject()->GetComponentsInChildren(pickups, true);
+        return static_cast<int>(pickups.size());
     }
 
     void Complete(Level& level) {

@@ -36,8 +36,9 @@ public:
 
     // One entry per attempt at a level (a game over's reload starts another): the level's
     // index, whether and when it completed (seconds from the first touch), the money its
-    // floors paid, the batteries the runner brought to the vacbot and how long their transfer
-    // took, the vacbot's highest power and how many goal pickups the run paid for.
+    // floors paid, the level's gates and how many the runner passed, the batteries it brought
+    // to the vacbot and how long their transfer took, the vacbot's highest power, and the goal
+    // row's pickups and how many of them the run paid for.
     static nlohmann::ordered_json Summary();
 
     class Impl;
