@@ -23,6 +23,8 @@ DD_COMPONENT(ResultCard) {
     f.Field("_coin", &ResultCard::_coin);
     f.Field("_clearedColor", &ResultCard::_clearedColor);
     f.Field("_failedColor", &ResultCard::_failedColor);
+    f.Field("_earnedColor", &ResultCard::_earnedColor);
+    f.Field("_lostColor", &ResultCard::_lostColor);
     f.Field("_popDuration", &ResultCard::_popDuration);
 }
 
@@ -51,7 +53,10 @@ void ResultCard::Show(const LevelOutcome::Result& outcome) {
     const bool cleared = outcome.kind == LevelOutcome::Kind::Cleared;
     if (_title) _title->SetText(Title(outcome));
     if (_line) _line->SetText(Line(outcome));
-    if (_amount) _amount->SetText(Amount(outcome));
+    if (_amount) {
+        _amount->SetText(Amount(outcome));
+        _amount->SetColor(cleared ? _earnedColor : _lostColor);
+    }
     if (_panel) _panel->SetColor(cleared ? _clearedColor : _failedColor);
     // Money earned lands on the coin; money lost has none left to show.
     if (_coin) _coin->gameObject()->SetActive(cleared);

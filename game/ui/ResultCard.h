@@ -46,6 +46,9 @@ private:
     Engine::Ref<Engine::Image> _coin;
     Engine::Color _clearedColor{0.3f, 0.78f, 0.42f, 1.f};
     Engine::Color _failedColor{0.93f, 0.36f, 0.36f, 1.f};
+    // The amount's own colour: money earned shines, money lost does not.
+    Engine::Color _earnedColor{1.f, 0.9f, 0.35f, 1.f};
+    Engine::Color _lostColor{1.f, 1.f, 1.f, 1.f};
     // The card pops in over this long (real time: it also shows behind the settings panel).
     float _popDuration = 0.3f;
     float _shownFor = 0.f;
