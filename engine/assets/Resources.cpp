@@ -189,20 +189,20 @@ void Complete(detail::AsyncLoad& job) {
     }
     if (!job.fileOk) {
         job.asset = nullptr;
-        Log::Error("Can't load \"{}\": {}", job.path, job.error);
+        if (job.logFailure) Log::Error("Can't load \"{}\": {}", job.path, job.error);
         return;
     }
     if (job.threadSafe) {
         if (job.asset)
             c.assets[key] = job.asset;
-        else
+        else if (job.logFailure)
             Log::Error("{}", job.error);
         return;
     }
     LoaderEntry entry{job.type, {}, job.loader, false};
     std::string error;
     job.asset = Finish(key, entry, job.file, error);
-    if (!job.asset) Log::Error("{}", error);
+    if (!job.asset && job.logFailure) Log::Error("{}", error);
     job.file.bytes.clear();
     job.file.bytes.shrink_to_fit();
 }
@@ -404,12 +404,14 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
 }
 
 std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_info& type,
-                                                              const std::string& path) {
+                                                              const std::string& path,
+                                                              Failures failures) {
     EnsureHooks();
     Cache& c = cache();
     auto job = std::make_shared<detail::AsyncLoad>();
     job->type = &type;
     job->path = path;
+    job->logFailure = failures == Failures::Logged;
     const Key key{std::type_index(type), path};
     if (auto it = c.assets.find(key); it != c.assets.end()) {
         job->asset = it->second;
@@ -434,12 +436,12 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
         if (s_threads) worker().Push(job);
         return job;
     }
-    Log::Error("Can't load \"{}\": {}", path, error);
+    if (job->logFailure) Log::Error("Can't load \"{}\": {}", path, error);
     job->done = true;
     return job;
 }
 
-AssetRequest Resources::LoadAsync(const std::string& path) {
+AssetRequest Resources::LoadAsync(const std::string& path, Failures failures) {
     // The kinds that claim each extension, the extensions in a fixed order.
     std::map<std::string, std::vector<const std::type_info*>> kinds;
     {
@@ -456,7 +458,7 @@ AssetRequest Resources::LoadAsync(const std::string& path) {
         auto job = std::make_shared<detail::AsyncLoad>();
         job->path = path;
         job->done = true;
-        Log::Error("Can't load \"{}\": {}", path, error);
+        if (failures == Failures::Logged) Log::Error("Can't load \"{}\": {}", path, error);
         return AssetRequest(std::move(job));
     }
     // The first extension with a file (Locate tries them in the same order); the file's
@@ -472,7 +474,7 @@ AssetRequest Resources::LoadAsync(const std::string& path) {
     if (types.size() > 1)
         for (const std::type_info* t : types)
             if (*t == typeid(TextAsset)) type = t;
-    return AssetRequest(LoadAsyncErased(*type, path));
+    return AssetRequest(LoadAsyncErased(*type, path, failures));
 }
 
 std::string Resources::SimpleTypeName(const std::type_info& type) {

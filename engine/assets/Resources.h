@@ -104,8 +104,10 @@ public:
     }
     // The same without naming a type: the first registered extension with a file at `path`
     // decides the kind (".wav" a clip, ".png" a texture). An extension that several kinds
-    // share (".json") is read as a TextAsset, the one kind every such file is.
-    static AssetRequest LoadAsync(const std::string& path);
+    // share (".json") is read as a TextAsset, the one kind every such file is. With
+    // `Failures::Caller` a failed load logs nothing: the caller reports it, in its own line.
+    enum class Failures { Logged, Caller };
+    static AssetRequest LoadAsync(const std::string& path, Failures failures = Failures::Logged);
     // Drops the cached asset: the next Load reads the file again. Holders keep their copy.
     template <class T>
     static bool Unload(const std::shared_ptr<T>& asset) {
@@ -139,7 +141,8 @@ public:
     static std::shared_ptr<void> LoadErased(const std::type_info& type, const std::string& path,
                                             std::string* error);
     static std::shared_ptr<detail::AsyncLoad> LoadAsyncErased(const std::type_info& type,
-                                                              const std::string& path);
+                                                              const std::string& path,
+                                                              Failures failures = Failures::Logged);
     static bool UnloadErased(const void* asset);
     static bool IsLoadedErased(const std::type_info& type, const std::string& path);
     static void RegisterErased(const std::type_info& type, std::vector<std::string> extensions,
@@ -160,6 +163,7 @@ struct AsyncLoad {
     std::string error;
     std::shared_ptr<void> asset;
     bool done = false;
+    bool logFailure = true;  // else the caller reports it
 };
 }  // namespace detail
 

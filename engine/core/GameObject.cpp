@@ -128,9 +128,10 @@ void GameObject::RefreshActive(bool deliver) {
         GameObject* go = ref.get();
         if (!go || go->_building) continue;
         const bool hier = go->_activeInHierarchy;
-        for (size_t i = 0; i < go->_components.size(); ++i) {
-            if (go->_activeInHierarchy != hier || !go->IsAlive()) break;
-            Component* c = go->_components[i].get();
+        ComponentWalk walk(go);
+        for (size_t i = 0; Component* c = walk.at(i); ++i) {
+            // A callback may destroy the object or switch it back.
+            if (walk.object()->_activeInHierarchy != hier) break;
             if (hier)
                 rt->ActivateComponent(c);
             else
@@ -139,7 +140,14 @@ void GameObject::RefreshActive(bool deliver) {
     }
 }
 
+GameObject::ComponentWalk::~ComponentWalk() {
+    GameObject* go = _object.get();
+    if (!go) return;  // destroyed: its components go with it
+    if (--go->_walks == 0 && go->_hasDeadComponents) go->RemoveDeadComponents();
+}
+
 void GameObject::RemoveDeadComponents() {
+    if (_walks > 0) return;  // the last walk's end frees them
     std::erase_if(_components, [this](const std::unique_ptr<Component>& c) {
         return c.get() != _transform && !c->IsAlive();
     });

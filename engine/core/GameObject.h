@@ -114,6 +114,29 @@ public:
 
     ~GameObject() override;
 
+    // Holds the component list still while the engine walks it and calls into each
+    // component: one destroyed at once meanwhile keeps its place until the last walk over the
+    // object ends, so no index moves under a walk. Reads null once the object is destroyed,
+    // even freed, by a callback.
+    class ComponentWalk {
+    public:
+        explicit ComponentWalk(GameObject* go) : _object(go) {
+            if (go) ++go->_walks;
+        }
+        ~ComponentWalk();
+        ComponentWalk(const ComponentWalk&) = delete;
+        ComponentWalk& operator=(const ComponentWalk&) = delete;
+        GameObject* object() const { return _object.get(); }
+        // The component at `i`; null past the end, or once the object is gone.
+        Component* at(size_t i) const {
+            GameObject* go = _object.get();
+            return go && i < go->_components.size() ? go->_components[i].get() : nullptr;
+        }
+
+    private:
+        Ref<GameObject> _object;
+    };
+
 private:
     friend class Runtime;
     friend class Transform;
@@ -136,6 +159,7 @@ private:
     bool _destroyScheduled = false;  // in the end-of-frame free list
     bool _hasDeadComponents = false;
     bool _freeCollected = false;  // already in this pass's free list
+    int _walks = 0;               // ComponentWalks over this object in progress
     std::unique_ptr<Subject<Unit>> _fixedStream;
     std::unique_ptr<Subject<Unit>> _lateStream;
 };

@@ -120,6 +120,10 @@ void Runtime::Tick() {
             _updating[i]->_updateSlot = static_cast<int>(i);
         _updatingDirty = false;
     }
+    if (_streamObjectsDirty) {
+        std::erase(_streamObjects, nullptr);
+        _streamObjectsDirty = false;
+    }
 }
 
 void Runtime::FixedStep() {
@@ -148,16 +152,21 @@ void Runtime::RunSeconds(double seconds) {
     while (Time::s_unscaledTime < end) Tick();
 }
 
+// Scripts enabled during the walk wait for the next one; those enabled earlier in the frame
+// whose Start has not come yet (enabled during Update, reached by LateUpdate) wait for it.
 template <class F>
 void Runtime::ForEachUpdating(const char* callback, F&& f) {
     const size_t n = _updating.size();
     for (size_t i = 0; i < n; ++i)
-        if (Script* s = _updating[i]) Guard(s, callback, [&] { f(s); });
+        if (Script* s = _updating[i]; s && s->_started) Guard(s, callback, [&] { f(s); });
 }
 
 void Runtime::RunPendingStarts() {
+    // A Start may add scripts, which start in this pass too; a script freed meanwhile leaves
+    // a null in its place (see ProcessDestroyQueue), so no index moves under the walk.
     for (size_t i = 0; i < _pendingStart.size(); ++i) {
         Script* s = _pendingStart[i];
+        if (!s) continue;
         s->_startPending = false;
         if (s->IsAlive() && s->_enableDelivered && !s->_started) {
             s->_started = true;
@@ -169,8 +178,12 @@ void Runtime::RunPendingStarts() {
 
 // --- hooks ------------------------------------------------------------------------------
 
+// A phase's hooks stand in ascending (order, id): a hook added during a walk of its phase
+// lands ahead of the walk and runs in it, or behind it and waits for the next. A removed hook
+// keeps its place, and its function, until no walk of its phase is left: the one running
+// may be the one removed.
 Runtime::HookId Runtime::AddHook(Phase phase, int order, std::function<void()> fn) {
-    auto& list = _hooks[phase];
+    auto& list = _hooks[phase].hooks;
     const HookId id = _nextHook++;
     auto it = std::upper_bound(list.begin(), list.end(), order,
                                [](int o, const std::shared_ptr<Hook>& x) { return o < x->order; });
@@ -180,23 +193,35 @@ Runtime::HookId Runtime::AddHook(Phase phase, int order, std::function<void()> f
 
 void Runtime::RemoveHook(HookId id) {
     for (auto& [phase, list] : _hooks)
-        for (auto& h : list)
-            if (h->id == id) h->fn = nullptr;
+        for (auto& h : list.hooks)
+            if (h->id == id && !h->removed) {
+                h->removed = true;
+                list.removed = true;
+                if (list.walks == 0) list.EraseRemoved();
+                return;
+            }
+}
+
+void Runtime::HookList::EraseRemoved() {
+    std::erase_if(hooks, [](const std::shared_ptr<Hook>& h) { return h->removed; });
+    removed = false;
 }
 
 void Runtime::RunHooks(Phase phase) {
     auto it = _hooks.find(phase);
     if (it == _hooks.end()) return;
-    auto& list = it->second;
-    bool removed = false;
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::shared_ptr<Hook> h = list[i];  // the hook may add or remove hooks
-        if (h->fn)
-            h->fn();
-        else
-            removed = true;
+    HookList& list = it->second;
+    ++list.walks;
+    for (size_t i = 0; i < list.hooks.size();) {
+        std::shared_ptr<Hook> h = list.hooks[i];
+        if (!h->removed) h->fn();
+        // On past this hook, wherever the hooks added meanwhile have moved it.
+        while (i < list.hooks.size() &&
+               (list.hooks[i]->order < h->order ||
+                (list.hooks[i]->order == h->order && list.hooks[i]->id <= h->id)))
+            ++i;
     }
-    if (removed) std::erase_if(list, [](const std::shared_ptr<Hook>& h) { return !h->fn; });
+    if (--list.walks == 0 && list.removed) list.EraseRemoved();
 }
 
 // --- objects ----------------------------------------------------------------------------
@@ -244,21 +269,24 @@ void Runtime::EndBuild() {
     for (GameObject* go : built) go->_building = false;
     std::vector<Ref<GameObject>> refs(built.begin(), built.end());
     for (auto& ref : refs) {
-        GameObject* go = ref.get();
-        if (!go || !go->_activeInHierarchy) continue;
-        for (size_t i = 0; i < go->_components.size() && go->_activeInHierarchy; ++i)
-            ActivateComponent(go->_components[i].get());
+        GameObject::ComponentWalk walk(ref.get());
+        for (size_t i = 0; Component* c = walk.at(i); ++i) {
+            if (!walk.object()->_activeInHierarchy) break;
+            ActivateComponent(c);
+        }
     }
 }
 
 void Runtime::ActivateComponent(Component* c) {
-    if (!c->IsAlive() || c->_gameObject->_building) return;
+    // An object on its way out stays out, even switched on from one of its OnDisable calls.
+    if (!c->IsAlive() || c->_gameObject->_building || c->_gameObject->_destroyScheduled) return;
     if (!c->_awakeDelivered) {
         c->_awakeDelivered = true;
+        const Ref<Component> self(c);  // Awake may destroy it, or its object, at once
         Guard(c, "Awake", [c] { c->Awake(); });
+        if (!self) return;
     }
-    if (!c->IsAlive() || !c->_gameObject->_activeInHierarchy || !c->_enabled || c->_enableDelivered)
-        return;
+    if (!c->_gameObject->_activeInHierarchy || !c->_enabled || c->_enableDelivered) return;
     c->_enableDelivered = true;
     if (auto* s = dynamic_cast<Script*>(c)) {
         s->_updateSlot = static_cast<int>(_updating.size());
@@ -304,17 +332,21 @@ void Runtime::CollectTree(GameObject* go, std::vector<GameObject*>& out) {
     }
 }
 
-void Runtime::ScheduleDestroy(GameObject* go) {
-    if (!go->IsAlive() || go->_destroyScheduled) return;
+bool Runtime::ScheduleDestroy(GameObject* go) {
+    if (!go->IsAlive() || go->_destroyScheduled) return false;
     std::vector<GameObject*> tree;
     CollectTree(go, tree);
     for (GameObject* g : tree) g->_destroyScheduled = true;
     // OnDisable now, while everything is still reachable; then every reference goes null.
-    for (GameObject* g : tree) {
-        if (!g->_activeInHierarchy || g->_building) continue;
-        for (size_t i = 0; i < g->_components.size(); ++i)
-            DeactivateComponent(g->_components[i].get());
+    // A handler may destroy an ancestor, and with it this whole tree, even at once.
+    const std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
+    for (const Ref<GameObject>& ref : refs) {
+        GameObject* g = ref.get();
+        if (!g || !g->_activeInHierarchy || g->_building) continue;
+        GameObject::ComponentWalk walk(g);
+        for (size_t i = 0; Component* c = walk.at(i); ++i) DeactivateComponent(c);
     }
+    if (!refs.front()) return false;  // gone with the ancestor
     for (GameObject* g : tree) {
         g->MarkDead();
         for (auto& c : g->_components) {
@@ -324,11 +356,14 @@ void Runtime::ScheduleDestroy(GameObject* go) {
         }
     }
     _destroyQueue.push_back(go);
+    return true;
 }
 
 void Runtime::ScheduleDestroy(Component* c) {
     if (!c->IsAlive()) return;
+    const Ref<Component> self(c);
     DeactivateComponent(c);
+    if (!self) return;  // OnDisable destroyed its object, and it with it
     c->MarkDead();
     if (auto* s = dynamic_cast<Script*>(c)) _routines.StopAll(s);
     _componentDestroyQueue.push_back(c);
@@ -373,8 +408,11 @@ void Runtime::ProcessDestroyQueue() {
     }
     _processingDestroys = false;
     if (toFree.empty() && _deadComponentOwners.empty()) return;
-    // A script added and destroyed before its first frame is still waiting for Start.
-    std::erase_if(_pendingStart, [](Script* s) { return !s->IsAlive(); });
+    // A script added and destroyed before its first frame is still waiting for Start (and
+    // RunPendingStarts may be walking the list).
+    std::replace_if(
+        _pendingStart.begin(), _pendingStart.end(), [](Script* s) { return s && !s->IsAlive(); },
+        nullptr);
     for (GameObject* go : _deadComponentOwners)
         if (!go->_destroyScheduled) go->RemoveDeadComponents();
     _deadComponentOwners.clear();
@@ -385,8 +423,13 @@ void Runtime::ProcessDestroyQueue() {
     }
     bool hadStreams = false;
     for (GameObject* g : toFree) hadStreams |= g->_fixedStream || g->_lateStream;
-    if (hadStreams)
-        std::erase_if(_streamObjects, [](GameObject* g) { return g->_destroyScheduled; });
+    // Nulled, not erased: an emission may be walking the list. The frame's end compacts it.
+    if (hadStreams) {
+        std::replace_if(
+            _streamObjects.begin(), _streamObjects.end(),
+            [](GameObject* g) { return g && g->_destroyScheduled; }, nullptr);
+        _streamObjectsDirty = true;
+    }
     for (GameObject* g : toFree) _objects[g->_objectSlot].reset();
     // Freed slots are left empty and swept out once they are half the list, so a frame
     // pays for what it destroys, not for the size of the scene; the order of the rest holds.
@@ -399,7 +442,9 @@ void Runtime::ProcessDestroyQueue() {
 }
 
 void Runtime::DestroyNow(GameObject* go) {
-    ScheduleDestroy(go);
+    // False when it is already on its way out (from a handler of its own destruction) or
+    // went, during its OnDisable calls, with an ancestor: then it goes with that.
+    if (!ScheduleDestroy(go)) return;
     // From an OnDestroy of the frame's end, the running pass frees it with the rest.
     if (_processingDestroys) return;
     // Free just this tree now; anything else destroyed this frame still waits for its end,
@@ -421,8 +466,10 @@ void Runtime::DestroyNow(GameObject* go) {
 }
 
 void Runtime::DestroyNow(Component* c) {
+    const Ref<GameObject> ownerRef(c->_gameObject);
     ScheduleDestroy(c);
-    if (_processingDestroys) return;
+    // Its OnDisable may have destroyed the object, which then takes it along.
+    if (_processingDestroys || !ownerRef) return;
     auto others = std::move(_destroyQueue);
     auto otherComps = std::move(_componentDestroyQueue);
     // Freeing it frees every dead component of its object, so those pending there go now

@@ -74,7 +74,10 @@ public:
     // Fixes the next frames' duration (0 returns to the real clock).
     void SetFixedFrameTime(double dt) { _options.fixedFrameTime = dt; }
 
-    // Subsystem hooks, run in ascending order within their phase.
+    // Subsystem hooks, run in ascending order within their phase (equal orders in the order
+    // added). A hook may add and remove hooks: one added ahead of the running one runs in the
+    // same pass, one added behind it from the next; a removed one is not called again, and
+    // keeps its function until no pass over its phase is running.
     using HookId = int;
     HookId AddHook(Phase phase, int order, std::function<void()> fn);
     void RemoveHook(HookId id);
@@ -143,7 +146,9 @@ public:
     GameObject* NewObject(std::string name, Transform* parent);
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
-    void ScheduleDestroy(GameObject* go);
+    // False when nothing was scheduled: the object was on its way out already, or went with
+    // an ancestor that one of its OnDisable calls destroyed.
+    bool ScheduleDestroy(GameObject* go);
     void ScheduleDestroy(Component* c);
     void DestroyNow(GameObject* go);
     void DestroyNow(Component* c);
@@ -154,6 +159,13 @@ private:
         HookId id;
         int order;
         std::function<void()> fn;
+        bool removed = false;
+    };
+    struct HookList {
+        std::vector<std::shared_ptr<Hook>> hooks;
+        int walks = 0;         // RunHooks of this phase in progress
+        bool removed = false;  // some hook waits to be erased
+        void EraseRemoved();
     };
     void RunHooks(Phase phase);
     void FixedStep();
@@ -174,11 +186,12 @@ private:
     std::vector<Script*> _updating;  // enabled scripts on active objects, in enable order
     bool _updatingDirty = false;
     std::vector<Script*> _pendingStart;
-    std::vector<GameObject*> _streamObjects;
+    std::vector<GameObject*> _streamObjects;  // null where freed, until the frame's end
+    bool _streamObjectsDirty = false;
     std::vector<GameObject*> _destroyQueue;
     std::vector<Component*> _componentDestroyQueue;
     std::vector<GameObject*> _deadComponentOwners;  // objects that lost a component this frame
-    std::map<Phase, std::vector<std::shared_ptr<Hook>>> _hooks;
+    std::map<Phase, HookList> _hooks;
     HookId _nextHook = 1;
     int _buildDepth = 0;
     std::vector<GameObject*> _builtRoots;

@@ -54,37 +54,42 @@ Reading Read(const TouchControl& touch, InputAction::Control control, Vector2 la
 
 // --- Event ------------------------------------------------------------------------------
 
-InputAction::Event::Handle InputAction::Event::Add(Callback callback) {
-    const Handle h = _next++;
-    _entries.push_back(std::make_shared<Entry>(Entry{h, std::move(callback)}));
-    return h;
-}
-
-bool InputAction::Event::Remove(Handle handle) {
-    auto it = std::find_if(_entries.begin(), _entries.end(),
-                           [&](const auto& e) { return e->handle == handle; });
-    if (it == _entries.end()) return false;
-    (*it)->removed = true;  // a call in progress skips it from now on
-    _entries.erase(it);
-    return true;
+Subscription InputAction::Event::Add(Callback callback) {
+    if (_invoking == 0) Compact();
+    auto entry = std::make_shared<Entry>();
+    entry->serial = _next++;
+    entry->fn = std::move(callback);
+    _entries.push_back(entry);
+    return Subscription(entry);
 }
 
 void InputAction::Event::Clear() {
-    for (auto& e : _entries) e->removed = true;
+    for (auto& e : _entries) e->active = false;
     _entries.clear();
 }
 
+size_t InputAction::Event::count() const {
+    return static_cast<size_t>(std::count_if(_entries.begin(), _entries.end(), [](const auto& e) {
+        return e->active && !e->OwnerGone();
+    }));
+}
+
+// Ended receivers leave the list only between calls, so that no index moves under one.
+void InputAction::Event::Compact() {
+    std::erase_if(_entries, [](const auto& e) { return !e->active || e->OwnerGone(); });
+}
+
 void InputAction::Event::Invoke(const CallbackContext& context, const bool& alive) {
-    const Handle last = _next - 1;  // receivers added during the call wait for the next one
-    for (size_t i = 0; i < _entries.size();) {
-        std::shared_ptr<Entry> entry = _entries[i];
-        if (entry->handle > last) break;
-        if (!entry->removed && entry->fn)
-            Guard(nullptr, "an input action callback", [&] { entry->fn(context); });
+    const uint64_t last = _next - 1;  // receivers added during the call wait for the next one
+    ++_invoking;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        std::shared_ptr<Entry> entry = _entries[i];  // the call may end it
+        if (entry->serial > last) break;
+        if (!entry->active || entry->OwnerGone()) continue;
+        Guard(entry->LiveOwner(), "an input action callback", [&] { entry->fn(context); });
         if (!alive) return;  // the action (and this list) is gone
-        // Step past the entry just called, wherever removals have moved it.
-        while (i < _entries.size() && _entries[i]->handle <= entry->handle) ++i;
     }
+    if (--_invoking == 0) Compact();
 }
 
 // --- CallbackContext --------------------------------------------------------------------

@@ -10,6 +10,7 @@
 //  - "PassThrough": performed on every change, never started or canceled.
 // Disabling an action that is in progress cancels it first.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/InputBinding.h"
+#include "engine/reactive/Subscription.h"
 
 namespace Engine {
 
@@ -56,27 +58,30 @@ public:
     };
     using Callback = std::function<void(const CallbackContext&)>;
 
-    // The receivers of one phase. A receiver may add or remove receivers, or disable or
+    // The receivers of one phase, called in the order they were added. Each is a
+    // subscription: it ends when its handle is disposed or when the object it is tied to
+    // (`.AddTo(*this)`) is destroyed, and that object is the one the error boundary reports and
+    // disables when the receiver throws. A receiver may add or end receivers, or disable or
     // destroy the action, from within its call; receivers added then wait for the next call.
     class Event {
     public:
-        using Handle = int;
-        Handle Add(Callback callback);
-        // False when the handle was not (or no longer) attached.
-        bool Remove(Handle handle);
+        Subscription Add(Callback callback);
+        // Ends every receiver.
         void Clear();
-        size_t count() const { return _entries.size(); }
+        // Receivers still attached.
+        size_t count() const;
 
     private:
         friend class InputAction;
-        struct Entry {
-            Handle handle;
-            Callback fn;  // kept while a call runs, even once removed
-            bool removed = false;
+        struct Entry : detail::SubscriptionSlot {
+            uint64_t serial = 0;
+            Callback fn;  // kept while a call runs, even once ended
         };
         void Invoke(const CallbackContext& context, const bool& alive);
+        void Compact();
         std::vector<std::shared_ptr<Entry>> _entries;
-        Handle _next = 1;
+        uint64_t _next = 1;
+        int _invoking = 0;
     };
 
     // Control paths the actions understand (all on the primary touch).

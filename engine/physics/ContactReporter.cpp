@@ -214,11 +214,10 @@ void ContactReporter::Deliver(const Event& e, bool sideA) {
 void ContactReporter::Send(GameObject* target, const Event& e, bool sideA) {
     const Ref<Collider>& selfRef = sideA ? e.a : e.b;
     const Ref<Collider>& otherRef = sideA ? e.b : e.a;
-    const Ref<GameObject> targetRef(target);  // a handler may even free it at once
-    for (size_t i = 0;; ++i) {
-        GameObject* go = targetRef.get();
-        if (!go || !go->activeInHierarchy() || i >= go->components().size()) return;
-        Component* c = go->components()[i].get();
+    // A handler may free the target at once, or destroy its own component.
+    const GameObject::ComponentWalk walk(target);
+    for (size_t i = 0; Component* c = walk.at(i); ++i) {
+        if (!walk.object()->activeInHierarchy()) return;
         if (!c->IsAlive() || !c->isActiveAndEnabled()) continue;
         auto* script = ComponentCast<Script>(c);
         if (!script) continue;

@@ -1,21 +1,33 @@
 // The one boundary between the engine and game code. Every call into game code (lifecycle
-// calls, stream emissions, contact messages, routine steps, tween and UI callbacks) goes
-// through Guard: an exception that escapes is logged once, naming the component, its object
-// and the callback; a script that threw is disabled; the caller goes on with its frame.
+// calls, stream emissions, contact messages, routine steps, tween, input and UI callbacks)
+// goes through Guard: an exception that escapes is reported once, the caller goes on with its
+// frame.
 //
 //     Guard(script, "Update", [&] { script->Update(); });
 //
 // The happy path costs nothing: no allocation, no copy, a zero-cost try block.
+//
+// The boundary stands here, below every layer that calls game code, and needs nothing above
+// it. What a report about an engine object reads like, and what becomes of the object (a
+// script that threw is disabled), is the object model's to say: it sets the reporter once
+// (engine/core/ExceptionReport.cpp). Without one, the line goes to stderr.
 #pragma once
+#include <string_view>
 #include <utility>
 
 namespace Engine {
 
 class Object;
 
+// Reports an exception with message `what` that escaped `callback` (a static name for the
+// log), run for `owner` (null when unknown).
+using ExceptionReporter = void (*)(const Object* owner, const char* callback,
+                                   std::string_view what) noexcept;
+// Null returns to the plain line on stderr.
+void SetExceptionReporter(ExceptionReporter reporter) noexcept;
+
 namespace detail {
-// Called from inside the catch block; logs the exception in flight and disables the script
-// that owns the callback. Defined with the object model (engine/core/ErrorBoundary.cpp).
+// Called from inside a catch block: reads the exception in flight and reports it.
 [[gnu::cold]] void ReportEscapedException(const Object* owner, const char* callback) noexcept;
 }  // namespace detail
 

@@ -22,8 +22,10 @@ Engine::Routine CompleteGameState::LevelComplete(Engine::Ref<GameManager> manage
     Data::GameData& record = Data::GameData::Instance();
     record.level = Util::SafeMath::AddClamped(record.level, 1);
     // The money earned in the level goes into the record before the save, and credits that
-    // still arrive (popups in flight) follow it until the reload ends the model.
-    if (GameModel* model = manager ? manager->Model() : nullptr) model->MirrorMoneyInto(record);
+    // still arrive (popups in flight) follow it until the reload ends the manager and its
+    // model, which own the mirror.
+    if (GameModel* model = manager ? manager->Model() : nullptr)
+        model->MirrorMoneyInto(record).AddTo(*manager);
     std::string error;
     // A failed save costs nothing now: the record has moved on in memory and the next
     // completed level writes it again.

@@ -2,11 +2,13 @@
 #include "game/input/GameInputAction.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/assets/AssetValidator.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
 
 namespace Dustdash::Input {
 
@@ -57,55 +59,53 @@ GameInputAction::~GameInputAction() {
 
 void GameInputAction::Dispose() {
     if (!_asset) return;
-    for (const Receiver& r : m_PlayerActionsCallbackInterfaces) Detach(r);
+    for (Receiver& r : m_PlayerActionsCallbackInterfaces) r.attachments.Dispose();
     m_PlayerActionsCallbackInterfaces.clear();
     m_Player = nullptr;
     m_Player_Drag = m_Player_TouchStart = nullptr;
     _asset.reset();
 }
 
-void GameInputAction::Detach(const Receiver& r) {
-    Engine::InputAction* actions[2] = {m_Player_Drag, m_Player_TouchStart};
-    for (int a = 0; a < 2; ++a) {
-        actions[a]->started().Remove(r.handles[a * 3 + 0]);
-        actions[a]->performed().Remove(r.handles[a * 3 + 1]);
-        actions[a]->canceled().Remove(r.handles[a * 3 + 2]);
-    }
+std::vector<GameInputAction::Receiver>& GameInputAction::LiveReceivers() {
+    std::erase_if(m_PlayerActionsCallbackInterfaces,
+                  [](const Receiver& r) { return r.life && !r.life->alive; });
+    return m_PlayerActionsCallbackInterfaces;
 }
 
 void GameInputAction::PlayerActions::AddCallbacks(IPlayerActions* instance) const {
-    auto& list = m_Wrapper->m_PlayerActionsCallbackInterfaces;
+    auto& list = m_Wrapper->LiveReceivers();
     if (!instance || !m_Wrapper->_asset) return;
     if (std::any_of(list.begin(), list.end(),
                     [&](const Receiver& r) { return r.instance == instance; }))
         return;
-    Receiver r{instance, {}};
-    auto drag = [instance](const CallbackContext& c) { instance->OnDrag(c); };
-    auto touch = [instance](const CallbackContext& c) { instance->OnTouchStart(c); };
-    Engine::InputAction* d = Drag();
-    Engine::InputAction* t = TouchStart();
-    r.handles[0] = d->started().Add(drag);
-    r.handles[1] = d->performed().Add(drag);
-    r.handles[2] = d->canceled().Add(drag);
-    r.handles[3] = t->started().Add(touch);
-    r.handles[4] = t->performed().Add(touch);
-    r.handles[5] = t->canceled().Add(touch);
-    list.push_back(r);
+    const auto* owner = dynamic_cast<const Engine::Object*>(instance);
+    Receiver& receiver =
+        list.emplace_back(Receiver{instance, owner ? owner->ControlBlock() : nullptr, {}});
+    using Method = void (IPlayerActions::*)(const CallbackContext&);
+    const std::pair<Engine::InputAction*, Method> actions[] = {
+        {Drag(), &IPlayerActions::OnDrag}, {TouchStart(), &IPlayerActions::OnTouchStart}};
+    for (const auto& [action, method] : actions)
+        for (Engine::InputAction::Event* phase :
+             {&action->started(), &action->performed(), &action->canceled()}) {
+            Engine::Subscription attachment = phase->Add(
+                [instance, method](const CallbackContext& c) { (instance->*method)(c); });
+            if (owner) attachment.AddTo(*owner);
+            receiver.attachments += std::move(attachment);
+        }
 }
 
 void GameInputAction::PlayerActions::RemoveCallbacks(IPlayerActions* instance) const {
-    auto& list = m_Wrapper->m_PlayerActionsCallbackInterfaces;
+    auto& list = m_Wrapper->LiveReceivers();
     auto it = std::find_if(list.begin(), list.end(),
                            [&](const Receiver& r) { return r.instance == instance; });
     if (it == list.end()) return;
-    const Receiver r = *it;
+    it->attachments.Dispose();
     list.erase(it);
-    m_Wrapper->Detach(r);
 }
 
 void GameInputAction::PlayerActions::SetCallbacks(IPlayerActions* instance) const {
     auto& list = m_Wrapper->m_PlayerActionsCallbackInterfaces;
-    for (const Receiver& r : list) m_Wrapper->Detach(r);
+    for (Receiver& r : list) r.attachments.Dispose();
     list.clear();
     AddCallbacks(instance);
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/input/InputActionAsset.h"
+#include "engine/reactive/Lifetime.h"
+#include "engine/reactive/Subscription.h"
 
 namespace Dustdash::Input {
 
@@ -36,7 +38,10 @@ public:
         void Disable() const { Get()->Disable(); }
         bool enabled() const { return Get()->enabled(); }
 
-        // Once per receiver: a receiver already added, or null, is ignored.
+        // Once per receiver: a receiver already added, or null, is ignored. A receiver that
+        // is an engine object (a script) owns its callbacks: they end when it is destroyed,
+        // and one that throws is reported and disabled like any of its callbacks. Any other
+        // receiver is removed by its owner before it goes.
         void AddCallbacks(IPlayerActions* instance) const;
         void RemoveCallbacks(IPlayerActions* instance) const;
         // Replaces every receiver with `instance` (none when null).
@@ -87,14 +92,16 @@ public:
     PlayerActions Player() { return PlayerActions{this}; }
 
 private:
-    // A receiver and the handles of its six attachments (three phases of each action).
+    // A receiver and its six attachments (three phases of each action), which end together.
     struct Receiver {
         IPlayerActions* instance;
-        Engine::InputAction::Event::Handle handles[6];
+        std::shared_ptr<const Engine::Lifetime> life;  // of a receiver that is an engine object
+        Engine::CompositeSubscription attachments;
     };
 
     GameInputAction() = default;
-    void Detach(const Receiver& receiver);
+    // The receiver list without those destroyed since (another may take their address).
+    std::vector<Receiver>& LiveReceivers();
 
     std::unique_ptr<Engine::InputActionAsset> _asset;
     Engine::InputActionMap* m_Player = nullptr;

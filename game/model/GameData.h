@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets/Reflection.h"
+#include "engine/reactive/Lifetime.h"
 
 namespace Dustdash::Data {
 
@@ -30,7 +31,19 @@ public:
     // Forgets the record in use, so the next demand reads the file again.
     static void ForgetInstance();
 
+    // Whether this record still exists, for whatever keeps writing into it later (the money
+    // mirror of GameModel). A copy has a life of its own.
+    std::shared_ptr<const Engine::Lifetime> Life() const { return _life.flag; }
+
 private:
+    struct LifeFlag {
+        std::shared_ptr<Engine::Lifetime> flag = std::make_shared<Engine::Lifetime>();
+        LifeFlag() = default;
+        LifeFlag(const LifeFlag&) : LifeFlag() {}
+        LifeFlag& operator=(const LifeFlag&) { return *this; }
+        ~LifeFlag() { flag->alive = false; }
+    } _life;
+
     static constexpr const char* Path = "SaveData/UserData/user_data.txt";
     static std::unique_ptr<GameData> instance;
     DD_FIELDS(GameData)

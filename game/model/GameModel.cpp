@@ -17,8 +17,9 @@ void GameModel::AddMoney(int amount) {
 }
 
 Engine::Subscription GameModel::MirrorMoneyInto(Data::GameData& record) {
-    Data::GameData* target = &record;
-    return _money.Subscribe([target](const int& money) { target->money = money; });
+    return _money.Subscribe([target = &record, life = record.Life()](const int& money) {
+        if (life->alive) target->money = money;
+    });
 }
 
 }  // namespace Dustdash

@@ -33,7 +33,8 @@ public:
 
     // Keeps `record.money` equal to this model's money from now on (it is copied at once),
     // so that money earned in a completed level reaches the save. Dispose of the handle
-    // to stop; it ends by itself with the model.
+    // to stop, or tie it to its owner; it ends by itself with the model, and writes nothing
+    // once the record is gone.
     Engine::Subscription MirrorMoneyInto(Data::GameData& record);
 
 private:

@@ -81,20 +81,6 @@ bool SaveDataUtil::ReadText(const std::string& path, std::string& text, std::str
     return FileSystem::ReadFile(FullPath(path), maxFileBytes, text, error);
 }
 
-std::optional<std::string> SaveDataUtil::Load(const std::string& path) {
-    const std::string full = FullPath(path);
-    if (!Exists(path)) {
-        Engine::Log::Error("次のファイルが存在しません: " + full);
-        return std::nullopt;
-    }
-    std::string text, error;
-    if (!ReadText(path, text, error)) {
-        Engine::Log::Error(error);
-        return std::nullopt;
-    }
-    return text;
-}
-
 void SaveDataUtil::Delete(const std::string& path) {
     if (!Exists(path)) return;
     std::string error;

@@ -1,13 +1,12 @@
 // The small file layer under the saved record: paths relative to the persistent-data
-// folder, folder creation, whole-file reads, crash-safe whole-file writes, and records
-// to and from one line of compact JSON.
+// folder, folder creation, crash-safe whole-file writes, and records to and from one line
+// of compact JSON.
 //
 // The writing itself is the engine's file layer (engine/platform/FileSystem.h): a save never
 // leaves a truncated file. A file that cannot be read, does not parse or holds a record the
 // game cannot play is moved aside to "<name>.bad" so the player's progress can be recovered.
 #pragma once
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +41,6 @@ public:
     // file is untouched, `error` (when given) says why, and false is returned.
     static bool Save(const std::string& path, const std::string& text,
                      std::string* error = nullptr);
-    // The whole file; logs and answers nothing when it does not exist or cannot be read.
-    static std::optional<std::string> Load(const std::string& path);
     static void Delete(const std::string& path);
 
     // Records are registered with DD_RECORD; their fields are written in that order.

@@ -43,18 +43,27 @@ void Level::OnDisable() {
 
 void Level::Start() {
     if (!_gameInput) return;
-    // The callbacks are never removed: they end with the level's input wrapper.
-    _gameInput->Player().TouchStart()->started().Add([this](const auto& context) {
-        const Engine::Vector2 start = context.template ReadValue<Engine::Vector2>();
-        // A touch that lands on a button of the UI (the settings gear, a switch) is the
-        // button's alone, from its press to its release: it neither starts nor steers the run.
-        _buttonTouch = OnButton(start) ? CurrentTouch() : 0;
-        if (_buttonTouch == 0) onTouchStartSubject.OnNext(start);
-    });
-    _gameInput->Player().Drag()->performed().Add([this](const auto& context) {
-        if (_buttonTouch != 0 && _buttonTouch == CurrentTouch()) return;
-        onDragSubject.OnNext(context.template ReadValue<Engine::Vector2>());
-    });
+    // Owned by the level: they end with it (or with its input wrapper, whichever goes first).
+    _gameInput->Player()
+        .TouchStart()
+        ->started()
+        .Add([this](const Engine::InputAction::CallbackContext& context) {
+            const Engine::Vector2 start = context.ReadValue<Engine::Vector2>();
+            // A touch that lands on a button of the UI (the settings gear, a switch) is the
+            // button's alone, from its press to its release: it neither starts nor steers the
+            // run.
+            _buttonTouch = OnButton(start) ? CurrentTouch() : 0;
+            if (_buttonTouch == 0) onTouchStartSubject.OnNext(start);
+        })
+        .AddTo(*this);
+    _gameInput->Player()
+        .Drag()
+        ->performed()
+        .Add([this](const Engine::InputAction::CallbackContext& context) {
+            if (_buttonTouch != 0 && _buttonTouch == CurrentTouch()) return;
+            onDragSubject.OnNext(context.ReadValue<Engine::Vector2>());
+        })
+        .AddTo(*this);
 }
 
 int Level::CurrentTouch() {

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -34,6 +35,10 @@ float SoundManager::ToDecibel(float value) {
 }
 
 // --- the manager -----------------------------------------------------------------------
+
+SoundManager::TimeStamp SoundManager::Now() {
+    return Engine::AudioSystem::clock();
+}
 
 SoundManager::SoundManager() = default;
 SoundManager::~SoundManager() = default;
@@ -146,7 +151,7 @@ int SoundManager::PlaySe(const std::string& name, float volume, bool loop, bool 
                          float pitch, float delay, bool useNativeAudio) {
     if (Refused(seVolume, volume)) return kNoChannel;
     int same = -1, idle = -1, earliest = -1;
-    TimeStamp earliestEnd = TimeStamp::max();  // a looping sound is never taken over
+    TimeStamp earliestEnd = kNever;  // a looping sound is never taken over
     for (int i = 0; i < static_cast<int>(seChannels.size()); ++i) {
         Channel& channel = *seChannels[i];
         if (!channel.Busy()) {
@@ -290,12 +295,7 @@ void SoundManager::Channel::RequestPlay(std::shared_ptr<Clip> clip, float baseVo
     paused = startWithPaused;
     ManualUpdate(0, volumeModifier, silenceDb);
     // A clip still loading has length 0: it counts as ending now.
-    if (loop)
-        _estimatedEndTime = TimeStamp::max();
-    else
-        _estimatedEndTime =
-            Now() + std::chrono::duration_cast<TimeStamp::duration>(
-                        std::chrono::duration<double>(static_cast<double>(_clip->Length())));
+    _estimatedEndTime = loop ? kNever : Now() + static_cast<double>(_clip->Length());
 }
 
 void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, float silenceDb) {
@@ -303,16 +303,19 @@ void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, 
     if (playRequested) TryPlay(deltaTime);
     if (!_playing) return;
     if (fadeSpeed != 0) {
+        // A fade moves between the floor and 0 dB: it never amplifies. A fade-in ends at the
+        // request's own volume, or at 0 dB for a request above it.
+        const float ceiling = std::max(silenceDb, 0.f);
+        const float target = std::min(_baseVolume, ceiling);
         if (std::isinf(fadeSpeed))
-            fadedVolume = fadeSpeed < 0 ? silenceDb : _baseVolume;  // a fade of no time
+            fadedVolume = fadeSpeed < 0 ? silenceDb : target;  // a fade of no time
         else
             fadedVolume += fadeSpeed * deltaTime;
-        if (fadeSpeed > 0 && fadedVolume >= _baseVolume) {
-            // A fade-in ends at the request's own volume.
-            fadedVolume = _baseVolume;
+        if (fadeSpeed > 0 && fadedVolume >= target) {
+            fadedVolume = target;
             fadeSpeed = 0;
         }
-        fadedVolume = std::max(fadedVolume, silenceDb);
+        fadedVolume = std::clamp(fadedVolume, silenceDb, ceiling);
         if (fadeSpeed < 0 && fadedVolume <= silenceDb) {
             StopImmediately();
             return;
@@ -425,8 +428,10 @@ std::shared_ptr<SoundManager::Clip> SoundManager::ClipManager::Load(const std::s
         rankedClips.splice(rankedClips.begin(), rankedClips, clip.ListNode);
         return it->second;
     }
-    auto clip =
-        std::make_shared<Clip>(Engine::Resources::LoadAsync(rootPath + name), name, useNativeAudio);
+    // A failure is logged once, by the record, in its own words.
+    auto clip = std::make_shared<Clip>(
+        Engine::Resources::LoadAsync(rootPath + name, Engine::Resources::Failures::Caller), name,
+        useNativeAudio);
     clips.emplace(name, clip);
     rankedClips.push_front(clip.get());
     clip->ListNode = rankedClips.begin();

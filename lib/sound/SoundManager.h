@@ -3,7 +3,6 @@
 // load asynchronously through a small reference-counted cache shared by all channels.
 // Nothing in the game's flow calls it; scene objects reach it through Instance().
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <list>
@@ -29,7 +28,10 @@ namespace Bexlo {
 
 class SoundManager : public Engine::Script {
 public:
-    using TimeStamp = std::chrono::system_clock::time_point;
+    // Seconds on the clock the sounds play by: the game's unscaled time, standing still while
+    // the audio is paused. Reproducible, unlike the wall clock, and true to what is heard.
+    using TimeStamp = double;
+    static constexpr TimeStamp kNever = std::numeric_limits<double>::infinity();
 
     // What PlaySe answers when nothing is played.
     static constexpr int kNoChannel = -2147483647;
@@ -100,15 +102,13 @@ private:
 
     static float FromDecibel(float decibel);
     static float ToDecibel(float value);
-    // The wall clock; tests stand it still.
-    static TimeStamp Now() { return s_clock(); }
+    static TimeStamp Now();
 
     bool Refused(float categoryVolume, float volume) const;
     void PlayBgmInternal(const std::string* name, float volume, bool loop, float fadeOutDuration,
                          float fadeInDuration, float overlapDuration, bool ignoreSame);
 
     static inline SoundManager* s_instance = nullptr;
-    static inline TimeStamp (*s_clock)() = &std::chrono::system_clock::now;
 
     int seChannelCount = 4;
     float masterVolume = 0;
@@ -220,7 +220,7 @@ private:
     std::shared_ptr<SoundManager::Clip> _clip;
     float _baseVolume = 0;
     float _volume = 0;
-    TimeStamp _estimatedEndTime{};
+    TimeStamp _estimatedEndTime = 0;
     Engine::Ref<Engine::AudioSource> source;
     bool playRequested = false;
     bool actuallyStarted = false;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -309,4 +311,159 @@ TEST_F(Lifecycle, DestroyImmediateOverPendingDestroys) {
         EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "child.OnDestroy"), 1);
         EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "parent.OnDestroy"), 1);
     }
+}
+
+// --- callbacks that destroy at once ------------------------------------------------------
+
+namespace {
+// Runs `action` from one of its callbacks, once; records the rest like a Probe.
+class Actor : public Probe {
+public:
+    enum class When { Awake, OnEnable, Start };
+    Actor(std::string t, When w, std::function<void(Actor&)> a)
+        : Probe(std::move(t)), when(w), action(std::move(a)) {}
+
+protected:
+    void Awake() override {
+        Probe::Awake();
+        Run(When::Awake);
+    }
+    void OnEnable() override {
+        Probe::OnEnable();
+        Run(When::OnEnable);
+    }
+    void Start() override {
+        Probe::Start();
+        Run(When::Start);
+    }
+
+private:
+    void Run(When w) {
+        if (w != when || !action) return;
+        auto a = std::move(action);
+        action = nullptr;
+        a(*this);
+    }
+    When when;
+    std::function<void(Actor&)> action;
+};
+
+int CountOf(const std::string& call) {
+    return static_cast<int>(std::count(g_calls.begin(), g_calls.end(), call));
+}
+}  // namespace
+
+// A Start that frees, at once, an object whose Start ran earlier in the same pass: every
+// other script still starts once, and then updates every frame.
+TEST_F(Lifecycle, AStartDestroyingAnEarlierStarterAtOnceLetsTheNextOneStart) {
+    GameObject* first = GameObject::Create("first");
+    first->AddComponent<Probe>("first");
+    GameObject::Create("killer")->AddComponent<Actor>(
+        "killer", Actor::When::Start,
+        [first = Ref<GameObject>(first)](Actor&) { Object::DestroyImmediate(first); });
+    GameObject::Create("next")->AddComponent<Probe>("next");
+    g_calls.clear();
+    Frames(3);
+    EXPECT_EQ(CountOf("first.Start"), 1);
+    EXPECT_EQ(CountOf("next.Start"), 1);
+    EXPECT_EQ(CountOf("next.Update"), 3);
+}
+
+namespace {
+// The ways objects come alive, each a different walk over their components: added one by
+// one to an active parent, switched on with it, or built and finished with it.
+enum class Walk { AddComponent, SetActive, EndBuild };
+constexpr Walk kWalks[] = {Walk::AddComponent, Walk::SetActive, Walk::EndBuild};
+
+// A root "parent"; `build` fills it; then the walk brings it all to life.
+GameObject* ComeAlive(Runtime& runtime, Walk walk, const std::function<void(Transform*)>& build) {
+    g_calls.clear();
+    if (walk == Walk::EndBuild) runtime.BeginBuild();
+    GameObject* parent = GameObject::Create("parent");
+    if (walk == Walk::SetActive) parent->SetActive(false);
+    build(parent->transform());
+    if (walk == Walk::SetActive) parent->SetActive(true);
+    if (walk == Walk::EndBuild) runtime.EndBuild();
+    return parent;
+}
+}  // namespace
+
+// A callback that destroys its own component at once, in each walk over an object's
+// components: the next component still gets its own call.
+TEST_F(Lifecycle, ACallbackDestroyingItsOwnComponentAtOnceLeavesTheNextItsCall) {
+    for (const Walk walk : kWalks) {
+        SCOPED_TRACE(static_cast<int>(walk));
+        GameObject* go = nullptr;
+        GameObject* parent = ComeAlive(*runtime, walk, [&](Transform* under) {
+            go = GameObject::Create("owner", under);
+            go->AddComponent<Actor>("gone", Actor::When::OnEnable,
+                                    [](Actor& self) { Object::DestroyImmediate(&self); });
+            go->AddComponent<Probe>("next");
+        });
+        EXPECT_EQ(g_calls, (Calls{"gone.Awake", "gone.OnEnable", "gone.OnDisable", "gone.OnDestroy",
+                                  "next.Awake", "next.OnEnable"}));
+        Frames(1);
+        EXPECT_EQ(CountOf("next.Start"), 1);
+        EXPECT_EQ(go->components().size(), 2u);  // the transform and the next one
+        Object::DestroyImmediate(parent);
+    }
+}
+
+// An Awake that destroys its own object at once, in each walk: nothing reads the freed
+// object afterwards, and the objects around it live on.
+TEST_F(Lifecycle, AnAwakeDestroyingItsObjectAtOnceIsSafeWhereverItRuns) {
+    for (const Walk walk : kWalks) {
+        SCOPED_TRACE(static_cast<int>(walk));
+        GameObject* parent = ComeAlive(*runtime, walk, [](Transform* under) {
+            GameObject* go = GameObject::Create("doomed", under);
+            go->AddComponent<Probe>("sibling");
+            go->AddComponent<Actor>("doomed", Actor::When::Awake, [](Actor& self) {
+                Object::DestroyImmediate(self.gameObject());
+            });
+            GameObject::Create("after", under)->AddComponent<Probe>("after");
+        });
+        Frames(1);
+        EXPECT_EQ(CountOf("doomed.Awake"), 1);
+        EXPECT_EQ(CountOf("doomed.OnDestroy"), 1);
+        EXPECT_EQ(CountOf("after.Awake"), 1);
+        EXPECT_EQ(CountOf("after.Start"), 1);
+        EXPECT_EQ(parent->transform()->childCount(), 1);
+        Object::DestroyImmediate(parent);
+        EXPECT_EQ(runtime->objectCount(), 0u);
+    }
+}
+
+// --- hooks -------------------------------------------------------------------------------
+
+// A hook that adds a hook ahead of itself in its own phase runs once that frame; the one
+// added runs from the next frame on.
+TEST_F(Lifecycle, AHookAddingAnEarlierHookToItsPhaseRunsOnce) {
+    int late = 0, early = 0;
+    bool added = false;
+    runtime->AddHook(Phase::PostUpdate, 10, [&] {
+        ++late;
+        if (added) return;
+        added = true;
+        runtime->AddHook(Phase::PostUpdate, 5, [&] { ++early; });
+    });
+    Frames(1);
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(early, 0);
+    Frames(1);
+    EXPECT_EQ(late, 2);
+    EXPECT_EQ(early, 1);
+}
+
+// A hook that removes itself goes on running to its end with its captures intact.
+TEST_F(Lifecycle, AHookRemovingItselfFinishesItsCall) {
+    Runtime::HookId id = 0;
+    std::vector<std::string> seen;
+    auto name = std::make_shared<std::string>("a name long enough to live on the heap");
+    id = runtime->AddHook(Phase::LateUpdate, 0, [&, this, name] {
+        runtime->RemoveHook(id);
+        seen.push_back(*name);
+    });
+    name.reset();
+    Frames(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a name long enough to live on the heap"}));
 }

@@ -191,11 +191,11 @@ TEST_F(InputActionTest, ReceiversMayRemoveThemselvesAndOthersDuringACall) {
     ASSERT_TRUE(asset);
     InputAction* a = asset->FindAction("TouchStart");
     std::vector<int> calls;
-    InputAction::Event::Handle first = 0, second = 0;
+    Engine::Subscription first, second;
     first = a->started().Add([&](const auto&) {
         calls.push_back(1);
-        a->started().Remove(first);
-        a->started().Remove(second);
+        first.Dispose();
+        second.Dispose();
         a->started().Add([&](const auto&) { calls.push_back(3); });
     });
     second = a->started().Add([&](const auto&) { calls.push_back(2); });
@@ -208,7 +208,8 @@ TEST_F(InputActionTest, ReceiversMayRemoveThemselvesAndOthersDuringACall) {
     Down(2, 2);
     Frames(1);
     EXPECT_EQ(calls, (std::vector<int>{1, 3}));
-    EXPECT_FALSE(a->started().Remove(second));
+    EXPECT_FALSE(second.IsActive());
+    EXPECT_EQ(a->started().count(), 1u);
 }
 
 TEST_F(InputActionTest, AReceiverMayDestroyTheWholeAsset) {

@@ -139,6 +139,16 @@ TEST_F(ContactTest, DestroyTheOtherSideInsideAMessage) {
     EXPECT_EQ(runnerLog->events.size(), 1u);
 }
 
+// A handler that destroys its own component at once: the next script on the object still
+// hears the message.
+TEST_F(ContactTest, AHandlerDestroyingItsOwnScriptAtOnceLeavesTheNextItsMessage) {
+    auto* second = gate->AddComponent<MessageLog>();
+    gateLog->onMessage = [this](const std::string&) { Object::DestroyImmediate(gateLog); };
+    RunTo(5, 3);
+    EXPECT_EQ(second->events, (std::vector<std::string>{"enter:Runner"}));
+    EXPECT_EQ(gate->GetComponent<MessageLog>(), second);
+}
+
 TEST_F(ContactTest, DeactivateAndSwitchInsideMessages) {
     auto* other = Ball("Other", {0.3f, 0, 5});
     other->GetComponent<Rigidbody>()->SetIsKinematic(true);

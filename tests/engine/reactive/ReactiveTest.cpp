@@ -103,6 +103,34 @@ TEST(ReactiveProperty, CurrentValueOnSubscribeAndOnlyChangesAfter) {
     EXPECT_EQ(view.Value(), 0);
 }
 
+// A subscriber that sets the property again: everyone sees each value once, in order.
+TEST(ReactiveProperty, ASubscriberSettingItAgainLetsEveryoneSeeBothValuesInOrder) {
+    ReactiveProperty<int> power(0);
+    std::vector<std::string> got;
+    power.Subscribe([&](int v) {
+        got.push_back("clamp" + std::to_string(v));
+        if (v > 100) power = 100;
+    });
+    power.Subscribe([&](int v) { got.push_back("gauge" + std::to_string(v)); });
+    got.clear();
+    power = 150;
+    EXPECT_EQ(got, (std::vector<std::string>{"clamp150", "gauge150", "clamp100", "gauge100"}));
+    EXPECT_EQ(power.Value(), 100);
+}
+
+// A subscriber may destroy the property it listens to.
+TEST(ReactiveProperty, ASubscriberMayDestroyItWhileItEmits) {
+    auto power = std::make_unique<ReactiveProperty<int>>(0);
+    int after = 0;
+    power->Subscribe([&](int v) {
+        if (v == 1) power.reset();
+    });
+    power->Subscribe([&](int) { ++after; });
+    power->SetValue(1);
+    EXPECT_EQ(power, nullptr);
+    EXPECT_EQ(after, 1);  // its own first value only
+}
+
 class ObjectStreams : public Testing::EngineTest {};
 
 TEST_F(ObjectStreams, EmitPerStepAndPerFrameWhileActiveAndEndWithTheObject) {

@@ -1,11 +1,15 @@
 // The game's input map, driven through the platform's pointer events and the input update.
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Script.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/PlatformEvents.h"
 #include "game/input/GameInputAction.h"
@@ -28,6 +32,18 @@ struct Recorder : GameInputAction::IPlayerActions {
     void OnDrag(const GameInputAction::CallbackContext&) override { calls.push_back("drag"); }
     void OnTouchStart(const GameInputAction::CallbackContext& c) override {
         if (c.started()) calls.push_back("touch started");
+    }
+};
+
+// A script that takes the map's callbacks itself, and throws on every touch.
+class ThrowingReceiver : public Engine::Script, public GameInputAction::IPlayerActions {
+public:
+    int touches = 0;
+    void OnDrag(const GameInputAction::CallbackContext&) override {}
+    void OnTouchStart(const GameInputAction::CallbackContext& c) override {
+        if (!c.started()) return;
+        ++touches;
+        throw std::runtime_error("boom");
     }
 };
 
@@ -126,6 +142,29 @@ TEST_F(GameInputActionTest, ReceiversAreAddedOnceAndSetCallbacksReplacesThem) {
     Frames(1);
     EXPECT_FALSE(b.calls.empty());
     EXPECT_EQ(b.calls.front(), "drag");
+}
+
+// A script receiving the callbacks owns them: one that throws is reported by name and
+// disabled like any of its callbacks, and once destroyed it is never called again.
+TEST_F(GameInputActionTest, AReceiverScriptOwnsItsCallbacks) {
+    auto* receiver = Engine::GameObject::Create("receiver")->AddComponent<ThrowingReceiver>();
+    input->Player().AddCallbacks(receiver);
+    input->Enable();
+    Engine::LogCapture log;
+    Push(PointerInput::Kind::Down, 50, 50);
+    Frames(1);
+    EXPECT_EQ(receiver->touches, 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Exception), 1);
+    EXPECT_TRUE(
+        log.Contains("ThrowingReceiver on 'receiver' threw in an input action callback: boom"));
+    EXPECT_FALSE(receiver->enabled());
+
+    Push(PointerInput::Kind::Up, 50, 50);
+    Engine::Object::Destroy(receiver->gameObject());
+    Frames(2);  // freed
+    Push(PointerInput::Kind::Down, 60, 60);
+    Frames(1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Exception), 1);
 }
 
 TEST_F(GameInputActionTest, MapWithoutPlayerOrOneOfItsActionsFails) {

@@ -1,5 +1,6 @@
 // The game model and the vacbot's power.
 #include <climits>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,14 @@ TEST(GameModel, MirrorsMoneyIntoTheRecordUntilDisposed) {
     model.AddMoney(5);
     EXPECT_EQ(record.money, 125);
     mirror.Dispose();
+    model.AddMoney(5);
+    EXPECT_EQ(record.money, 125);
+
+    // A record that goes first is never written again; a copy is a record of its own.
+    auto shortLived = std::make_unique<Data::GameData>(record);
+    model.MirrorMoneyInto(*shortLived);
+    EXPECT_EQ(shortLived->money, 130);
+    shortLived.reset();
     model.AddMoney(5);
     EXPECT_EQ(record.money, 125);
 }

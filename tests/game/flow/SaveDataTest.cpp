@@ -103,8 +103,6 @@ TEST_F(SaveDataTest, NoFileGivesNothingWithoutALogLine) {
     Engine::LogCapture log;
     EXPECT_EQ(SaveDataUtil::Load<GameData>(kPath), nullptr);
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_FALSE(SaveDataUtil::Load(kPath).has_value());
-    EXPECT_TRUE(log.Contains("次のファイルが存在しません: " + File().string()));
 }
 
 TEST_F(SaveDataTest, BadFileIsLoggedAndKeptAsideForRecovery) {

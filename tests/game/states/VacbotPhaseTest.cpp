@@ -99,6 +99,22 @@ TEST_F(VacbotPhaseTest, CompletionSavesTheNextLevelWithTheMoneyAndReloadsIntoIt)
     EXPECT_EQ(SaveText(), "{\"money\":120,\"level\":1}\n");  // the next completion writes again
 }
 
+// The completion's mirror of the money writes into the record it was made for, and only
+// while that record lives: forgotten during the banner, it is read afresh and left alone.
+TEST_F(VacbotPhaseTest, TheCompletionsMoneyMirrorEndsWithItsRecord) {
+    WriteSave(R"({"money":40,"level":0})");
+    GameManager* manager = EnterVacbotPhase(100);
+    manager->Model()->AddMoney(80);
+    Level()->GoalEventTrigger().OnNext(Vacbot());
+    Vacbot()->StopMovement();
+    ASSERT_TRUE(GameStateIs<CompleteGameState>());
+    Data::GameData::ForgetInstance();
+    manager->Model()->AddMoney(5);
+    EXPECT_EQ(Data::GameData::Instance().money, 120);  // as saved
+    manager->Model()->AddMoney(5);
+    EXPECT_EQ(Data::GameData::Instance().money, 120);
+}
+
 TEST_F(VacbotPhaseTest, AFailedSaveIsLoggedAndTheGameGoesOnIntoTheNextLevel) {
     // A file where the save folder should be: the folder cannot be made.
     std::ofstream(data / "SaveData") << "in the way";

@@ -119,6 +119,7 @@ TEST_P(BrokenClips, FailWithTheirMessageOnceAndLoadAgainAfterEviction) {
             EXPECT_EQ(line.text, c.message);
         }
     EXPECT_EQ(exceptions, 1);
+    EXPECT_EQ(log.lines().size(), 1u);  // and no other line about it
     // Handed out as it is, without a new attempt, until it is unloaded.
     EXPECT_EQ(cache.Load("Bad", false), clip);
     cache.UnloadUnused();

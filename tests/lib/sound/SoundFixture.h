@@ -53,7 +53,6 @@ public:
     static float FadedVolume(const Channel& c) { return c.fadedVolume; }
     static float Delay(const Channel& c) { return c.delay; }
     static bool Paused(const Channel& c) { return c.paused; }
-    static void SetClock(TimeStamp (*clock)()) { SoundManager::s_clock = clock; }
 };
 
 }  // namespace Bexlo
@@ -78,7 +77,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        Peer::SetClock(&std::chrono::system_clock::now);
         std::filesystem::remove_all(base);
     }
 

@@ -20,10 +20,6 @@ using Bexlo::SoundManager;
 using Engine::AudioSource;
 using Peer = Bexlo::SoundManagerTestPeer;
 
-Peer::TimeStamp FrozenClock() {
-    return Peer::TimeStamp{} + std::chrono::hours(24);
-}
-
 class SoundManagerTest : public Testing::SoundTest {
 protected:
     void SetUp() override {
@@ -83,7 +79,6 @@ struct Takeover {
 class SeTakeover : public SoundManagerTest, public ::testing::WithParamInterface<Takeover> {};
 
 TEST_P(SeTakeover, TheChannelExpectedToEndFirstIsTakenOverTiesToTheLowerIndex) {
-    Peer::SetClock(&FrozenClock);
     SoundManager& m = Ready();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(m.PlaySe(GetParam().clips[i], 0, false, false), i);
     EXPECT_EQ(m.PlaySe("E"), GetParam().expected);
@@ -96,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(Table, SeTakeover,
                                            Takeover{"Tie", {"C", "A", "C", "D"}, 0},
                                            Takeover{"AllEqual", {"A", "A", "A", "A"}, 0}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The sound expected to end first is the one that started longest before its length ran
+// out on the game's clock, however fast the frames go by.
+TEST_F(SoundManagerTest, TheTakeoverGoesByGameTime) {
+    SoundManager& m = Ready();
+    EXPECT_EQ(m.PlaySe("D"), 0);  // 0.4 s
+    Frames(15);                   // 0.25 s of game time, a few milliseconds of ours
+    for (const char* name : {"A", "C", "D"}) m.PlaySe(name, 0, false, false);  // 0.3, 0.2, 0.4 s
+    EXPECT_EQ(m.PlaySe("E"), 0);  // the first D ends 0.05 s before the C
+    EXPECT_EQ(ClipOf(SeSource(m, 0)), "E");
+}
 
 TEST_F(SoundManagerTest, EveryChannelLoopingPlaysNothing) {
     SoundManager& m = Ready();
@@ -252,6 +258,18 @@ TEST_F(SoundManagerTest, AFadeInStopsAtTheRequestsVolume) {
     EXPECT_NEAR(BgmSource(m, 0).volume(), Peer::FromDecibel(-10), 1e-6);
 }
 
+// A running fade never takes a channel above 0 dB of its own, whatever the request asked.
+TEST_F(SoundManagerTest, ARunningFadeStopsAtZeroDecibels) {
+    SoundManager& m = Ready({.autoUpdate = false});
+    m.PlayBgm("Tune", 6, true, 0.5f, 1.f);
+    Peer::Channel& channel = Peer::Bgm(m, 0);
+    m.ManualUpdate(0.5f);
+    EXPECT_FLOAT_EQ(Peer::FadedVolume(channel), -37.f);
+    m.ManualUpdate(1.f);
+    EXPECT_FLOAT_EQ(Peer::FadedVolume(channel), 0.f);
+    EXPECT_NEAR(BgmSource(m, 0).volume(), 1.f, 1e-6);
+}
+
 TEST_F(SoundManagerTest, ItUpdatesItselfOnUnscaledTime) {
     SoundManager& m = Ready();
     Engine::Time::SetTimeScale(0);  // the game stands still; its sounds do not
@@ -272,6 +290,11 @@ TEST_F(SoundManagerTest, AClipThatFailsLeavesTheChannelIdleAndTheGamePlaysOn) {
     Frames(3);
     EXPECT_FALSE(Peer::Se(m, channel).Busy());
     EXPECT_TRUE(log.Contains("can't load asset name=Broken"));
+    m.PlaySe("Missing");
+    Frames(3);
+    // One line for each: the clip cache's.
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[1].text, "can't load asset name=Missing");
     // Once the failure is known a request for it changes nothing.
     m.PlaySe("A");
     EXPECT_EQ(m.PlaySe("Broken", 0, false, false), 1);
