@@ -55,6 +55,15 @@ bool ParseSafeArea(const std::string& text, int windowHeight, Options& o) {
     return true;
 }
 
+// The bot's styles; the first is the one a bare --autoplay means.
+const char* const kAutoplayStyles[] = {"good", "careless", "idle"};
+
+bool IsAutoplayStyle(const std::string& word) {
+    for (const char* style : kAutoplayStyles)
+        if (word == style) return true;
+    return false;
+}
+
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -75,14 +84,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ("record-input", "record the touches of this play into FILE", cxxopts::value<std::string>())
         ("report", "write a JSON summary of the game to FILE on exit", cxxopts::value<std::string>())
         ("mute", "no music and no sound effects in this run (the settings stay as they are)")
+        ("no-smoothing", "draw moving bodies where the last physics step left them, not between steps")
         ("validate", "check every scene and template, then exit")
-        ("autoplay", "let the autoplay bot play, through the touch input")
+        ("autoplay", "let the autoplay bot play, through the touch input; STYLE good (the default), careless or idle",
+         cxxopts::value<std::string>()->implicit_value("good"), "STYLE")
         ("level", "start at level N (0-based) instead of the saved one", cxxopts::value<int>())
         ("h,help", "show this help");
     // clang-format on
     result.helpText = spec.help();
+    // "--autoplay careless" reads as "--autoplay=careless"; a bare --autoplay stays the good bot.
+    std::vector<std::string> words;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--autoplay" && i + 1 < args.size() && IsAutoplayStyle(args[i + 1])) {
+            words.push_back("--autoplay=" + args[++i]);
+            continue;
+        }
+        words.push_back(args[i]);
+    }
     std::vector<const char*> argv{"dustdash"};
-    for (const auto& a : args) argv.push_back(a.c_str());
+    for (const auto& a : words) argv.push_back(a.c_str());
     Options& o = result.options;
     try {
         auto r = spec.parse(static_cast<int>(argv.size()), argv.data());
@@ -94,6 +114,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         o.headless = r.count("headless") > 0;
         o.validate = r.count("validate") > 0;
         o.mute = r.count("mute") > 0;
+        o.noSmoothing = r.count("no-smoothing") > 0;
         if (r.count("frames")) {
             o.frames = r["frames"].as<int>();
             if (o.frames <= 0) result.error = "--frames wants a positive number of frames";
@@ -131,6 +152,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         if (r.count("record-input")) o.recordInput = r["record-input"].as<std::string>();
         if (r.count("report")) o.report = r["report"].as<std::string>();
         o.autoplay = r.count("autoplay") > 0;
+        if (o.autoplay) {
+            o.autoplayStyle = r["autoplay"].as<std::string>();
+            if (!IsAutoplayStyle(o.autoplayStyle))
+                result.error =
+                    "--autoplay wants good, careless or idle, not '" + o.autoplayStyle + "'";
+        }
         if (r.count("level")) {
             o.level = r["level"].as<int>();
             if (o.level < 0) result.error = "--level wants a level number from 0";

@@ -26,9 +26,13 @@ struct Options {
     std::string inputScript;
     std::string recordInput;
     std::string report;
-    bool mute = false;      // music and effects off for this run
-    bool autoplay = false;  // the autoplay bot plays through the touch input
-    int level = -1;         // >= 0: start at this level instead of the saved one
+    bool mute = false;         // music and effects off for this run
+    bool noSmoothing = false;  // bodies drawn where the last physics step left them
+    bool autoplay = false;     // the autoplay bot plays through the touch input
+    // How the bot plays: "good" (for the best), "careless" (into red gates and stronger
+    // enemies) or "idle" (one tap to start, then nothing).
+    std::string autoplayStyle = "good";
+    int level = -1;  // >= 0: start at this level instead of the saved one
 };
 
 struct ParseResult {

@@ -33,6 +33,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderStatsLog.h"
+#include "engine/render/PoseInterpolator.h"
 #include "game/model/GameData.h"
 #include "game/flow/GameReport.h"
 #include "game/model/PlayerSettings.h"
@@ -129,6 +130,7 @@ static int Run(int argc, char** argv) {
     Application::SetAssetsRoot("/assets");
 #endif
     Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
+    PoseInterpolator::SetEnabled(!opt.noSmoothing);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
         std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s",
@@ -195,7 +197,9 @@ static int Run(int argc, char** argv) {
     Dustdash::UI::ReadabilityMeasure::SetEnabled(!opt.report.empty());
     InputSystem::Install();
     if (script) InputScriptPlayer::Play(std::move(*script));
-    if (opt.autoplay) Dustdash::Tools::AutoplayBot::Start();
+    if (opt.autoplay)
+        Dustdash::Tools::AutoplayBot::Start(
+            Dustdash::Tools::AutoplayBot::StyleNamed(opt.autoplayStyle));
     // The chosen level is played in place of the saved one; the save file changes only when
     // that level is completed.
     if (opt.level >= 0) Dustdash::Data::GameData::Instance().PlayLevel(opt.level);

@@ -50,7 +50,7 @@ void GLDrawList::Build(const Camera& camera, const std::vector<MeshRenderer*>& v
     _items.clear();
     for (MeshRenderer* r : visible) {
         const float depth = DrawOrder::ViewDepth(camera, r->bounds());
-        const Matrix4& model = r->transform()->localToWorldMatrix();
+        const Matrix4& model = r->renderMatrix();
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.f;
         const int state = (mirrored ? kMirrored : 0) | (r->receiveShadows() ? kReceivesShadows : 0);
         const Mesh* mesh = r->mesh().get();

@@ -137,7 +137,7 @@ void GLShadowMap::Render(const Camera& cam, const Light& light, GLMeshBuffers& m
         j = runEnd(i);
         if (j - i < 2) continue;
         for (size_t k = i; k < j; ++k)
-            _instances.Add(_casters[k].renderer->transform()->localToWorldMatrix(), glm::mat3(1.f),
+            _instances.Add(_casters[k].renderer->renderMatrix(), glm::mat3(1.f),
                            Vector4(0.f));
     }
     _instances.Upload();
@@ -175,7 +175,7 @@ void GLShadowMap::Render(const Camera& cam, const Light& light, GLMeshBuffers& m
             glBindVertexArray(mesh.gpu.vao);
             glUniformMatrix4fv(
                 _objectToWorld, 1, GL_FALSE,
-                glm::value_ptr(_casters[i].renderer->transform()->localToWorldMatrix()));
+                glm::value_ptr(_casters[i].renderer->renderMatrix()));
             glDrawElements(GL_TRIANGLES, mesh.gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         }
         ++stats.shadowDrawCalls;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderWorld.h"
 
@@ -59,6 +60,11 @@ const Bounds& MeshRenderer::bounds() const {
     const Bounds local = m ? m->bounds() : Bounds{};
     _bounds = local.Transformed(t->localToWorldMatrix());
     return _bounds;
+}
+
+const Matrix4& MeshRenderer::renderMatrix() const {
+    if (_renderMatrixFrame == Time::frameCount() && _renderMatrixFrame != 0) return _renderMatrix;
+    return transform()->localToWorldMatrix();
 }
 
 DD_COMPONENT(MeshRenderer) {

@@ -42,6 +42,9 @@ public:
 
     // The world-space box around the mesh (cached while neither moves).
     const Bounds& bounds() const;
+    // The matrix to draw with this frame: the transform's own, or, under an object that moves
+    // between physics steps, where smooth motion draws it (PoseInterpolator).
+    const Matrix4& renderMatrix() const;
     // Enabled, on an active object, with a mesh: what the renderer draws.
     bool isVisible() const { return isActiveAndEnabled() && _mesh && !_materials.empty(); }
     // Renderers made later count higher: what settles the draw order of equal distances.
@@ -53,6 +56,7 @@ protected:
 
 private:
     friend class RenderWorld;
+    friend struct PoseInterpolation;
     bool IsOwnInstance(const Material* m) const;
     std::shared_ptr<Material> MakeInstance(const Material& source);
 
@@ -63,6 +67,8 @@ private:
     bool _receiveShadows = true;
     int _worldSlot = -1;
     uint64_t _creationOrder;
+    Matrix4 _renderMatrix{1.f};
+    uint64_t _renderMatrixFrame = 0;  // the frame _renderMatrix was worked out for
 
     mutable Bounds _bounds;
     mutable const Mesh* _boundsMesh = nullptr;

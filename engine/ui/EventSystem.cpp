@@ -32,6 +32,7 @@ namespace {
 struct State {
     PointerEventData pointer;
     std::vector<RaycastResult> results;    // reused every frame
+    std::vector<RaycastResult> probe;      // reused by PressTargetAt
     std::vector<Ref<GameObject>> leaving;  // reused at every exit of all hovered objects
     std::vector<EventSystem*> systems;
     bool pressHeld = false;
@@ -221,6 +222,19 @@ bool EventSystem::IsPointerOverGameObject() {
     return s && s->pointer.pointerEnter() != nullptr;
 }
 
+GameObject* EventSystem::PressTargetAt(const Vector2& screenPosition) {
+    State& s = S();
+    // The pointer as it was last processed, moved there: a raycaster that keeps track of
+    // presses (the hidden command) sees nothing new.
+    PointerEventData data = s.pointer;
+    data.SetPosition(screenPosition);
+    RaycastAll(data, s.probe);
+    GameObject* top = s.probe.empty() ? nullptr : s.probe.front().gameObject.get();
+    s.probe.clear();
+    if (GameObject* down = ExecuteEvents::GetEventHandler<IPointerDownHandler>(top)) return down;
+    return ExecuteEvents::GetEventHandler<IPointerClickHandler>(top);
+}
+
 void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastResult>& results) {
     results.clear();
     const auto& raycasters = UISystem::raycasters();
@@ -278,6 +292,7 @@ void EventSystem::Reset() {
     State& s = S();
     s.pointer = PointerEventData{};
     s.results.clear();
+    s.probe.clear();
     s.leaving.clear();
     s.systems.clear();
     s.pressHeld = false;

@@ -29,6 +29,10 @@ public:
     static void RaycastAll(PointerEventData& eventData, std::vector<RaycastResult>& results);
     // True while the pointer is over an object that some raycaster reported.
     static bool IsPointerOverGameObject();
+    // The object that a press at `screenPosition` (window pixels) would go to: the handler of
+    // presses, or else of clicks, on the topmost hit, as processing chooses it; null when the
+    // UI would send that press nowhere.
+    static GameObject* PressTargetAt(const Vector2& screenPosition);
     // The primary pointer's data as last processed.
     static const PointerEventData& pointerData();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/render/PoseInterpolator.h"
 #include "engine/vcam/CameraBrain.h"
 
 namespace Engine {
@@ -54,12 +55,13 @@ void VirtualCamera::UpdatePlacement(float dt) {
     Transform* self = transform();
     if (Transform* f = _follow.get()) {
         const Vector3 offset = _followInTargetSpace ? f->rotation() * _followOffset : _followOffset;
-        const Vector3 wanted = f->position() + offset;
+        // Where the target is drawn: a body between physics steps is followed smoothly.
+        const Vector3 wanted = PoseInterpolator::Position(*f) + offset;
         const Vector3 at = self->position();
         self->SetPosition(at + (wanted - at) * DampFactor(_positionDamping, dt));
     }
     if (Transform* l = _lookAt.get()) {
-        const Vector3 dir = l->position() + _lookAtOffset - self->position();
+        const Vector3 dir = PoseInterpolator::Position(*l) + _lookAtOffset - self->position();
         if (glm::dot(dir, dir) > 1e-10f) {
             const Quaternion wanted = Math::LookRotation(dir);
             self->SetRotation(

@@ -1,7 +1,6 @@
 // The collector's run.
 #include "game/flow/CollectorGameState.h"
 
-#include "engine/core/SceneManager.h"
 #include "game/flow/BatteryTransferGameState.h"
 #include "game/objects/Level.h"
 #include "game/players/Player.h"
@@ -30,8 +29,7 @@ void CollectorGameState::OnExitState() {
 }
 
 void CollectorGameState::OnGameOver(const Engine::Unit&) {
-    // The saved level has not moved on: the reload plays the same level again.
-    Engine::SceneManager::LoadScene(0);
+    RestartAfterGameOver();
 }
 
 void CollectorGameState::OnVacbotTrigger(Player* const&) {

@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "game/model/GameData.h"
 #include "game/model/GameModel.h"
+#include "game/model/LevelOutcome.h"
 #include "game/ui/GameUI.h"
 #include "util/SafeMath.h"
 
@@ -33,6 +34,9 @@ Engine::Routine CompleteGameState::LevelComplete(Engine::Ref<GameManager> manage
         Engine::RoutineHandle banner = ui->StartRoutine(ui->LevelCompleteAnimation());
         co_await banner;
     }
+    // The next level's start screen tells what this one earned.
+    if (GameModel* model = manager ? manager->Model() : nullptr)
+        LevelOutcome::Cleared(model->levelIndex, model->MoneyEarned());
     Engine::SceneManager::LoadScene(0);
 }
 

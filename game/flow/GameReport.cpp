@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -23,12 +24,14 @@
 #include "game/model/GameModel.h"
 #include "game/model/PlayLog.h"
 #include "game/objects/Level.h"
+#include "game/objects/Gate.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/Player.h"
 #include "game/players/VacbotPlayer.h"
 #include "game/ui/CurrencyCounter.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/ReadabilityMeasure.h"
+#include "game/ui/ResultCard.h"
 #include "game/ui/VacbotPowerGauge.h"
 
 namespace Dustdash {
@@ -77,9 +80,23 @@ Json DescribeHud(const GameUI* ui) {
     };
     const UI::CurrencyCounter* counter = ui->moneyCounter();
     const UI::VacbotPowerGauge* gauge = ui->PowerGauge();
-    return {{"levelLabel", shown(ui->levelLabel())},
-            {"moneyCounter", shown(counter ? counter->amountLabel() : nullptr)},
-            {"powerGauge", shown(gauge ? gauge->label() : nullptr)}};
+    Json hud = {{"levelLabel", shown(ui->levelLabel())},
+                {"moneyCounter", shown(counter ? counter->amountLabel() : nullptr)},
+                {"powerGauge", shown(gauge ? gauge->label() : nullptr)}};
+    // The start screen's card of the last attempt, only while it shows.
+    if (const UI::ResultCard* card = ui->resultCard(); card && card->isShown())
+        hud["card"] = card->Texts();
+    return hud;
+}
+
+// The gates of the level: how many there are and how many the runner has passed.
+Json DescribeGates(const Level* level) {
+    if (!level) return nullptr;
+    std::vector<Gate*> gates;
+    level->gameObject()->GetComponentsInChildren(gates, true);
+    int passed = 0;
+    for (const Gate* gate : gates) passed += gate->hasActivated() ? 1 : 0;
+    return {{"passed", passed}, {"total", gates.size()}};
 }
 
 }  // namespace
@@ -111,6 +128,7 @@ Json GameReport::Build() {
     report["carriedBatteries"] = collector ? Json(collector->batteryCount()) : Json(nullptr);
 
     report["hud"] = DescribeHud(manager ? manager->UI() : nullptr);
+    report["gates"] = DescribeGates(level);
     Json history = Json::array();
     for (size_t i = 0; i < PlayLog::StateCount(); ++i) {
         const PlayLog::StateEntry& entry = PlayLog::State(i);

@@ -12,6 +12,10 @@ class GameStateBase : public Util::Pattern::State<GameManager> {
 protected:
     explicit GameStateBase(GameManager& stateMachine) : State(stateMachine) {}
 
+    // A game over during the run: the scene reloads into the same level (the saved level has
+    // not moved on), and its start screen says what this attempt lost.
+    void RestartAfterGameOver();
+
     // A handler that reaches `method` only while this state exists.
     template <class S, class A>
     std::function<void(const A&)> Weakly(void (S::*method)(const A&)) {

@@ -1,6 +1,8 @@
 // Checking the levels of the parameter asset.
 #include "game/flow/LevelCheck.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/flow/LevelRules.h"
 #include "game/model/GameParameter.h"
 #include "game/objects/Level.h"
 #include "game/objects/PlayerEventTrigger.h"
@@ -140,8 +143,12 @@ int LevelCheck::Run() {
                 fmt::format("Parameters/GameParameter.json: /_levels/{}: \"{}\" "
                             "does not build a level",
                             i, ref.path()));
-        else
+        else {
             problems = Problems(*level, file);
+            // And that it plays fair.
+            for (std::string& rule : LevelRules::Problems(*level, file))
+                problems.push_back(std::move(rule));
+        }
         for (const std::string& p : problems) Engine::Log::Error(p);
         count += static_cast<int>(problems.size());
         if (built) Engine::Object::DestroyImmediate(built);

@@ -1,7 +1,6 @@
 // The vacbot phase.
 #include "game/flow/VacbotGameState.h"
 
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "game/flow/GameCameraManager.h"
 #include "game/flow/GoalGameState.h"
@@ -32,8 +31,7 @@ void VacbotGameState::OnExitState() {
 }
 
 void VacbotGameState::OnGameOver(const Engine::Unit&) {
-    // The saved level has not moved on: the reload plays the same level again.
-    Engine::SceneManager::LoadScene(0);
+    RestartAfterGameOver();
 }
 
 void VacbotGameState::OnGoalTrigger(Player* const&) {

@@ -5,7 +5,10 @@
 #include "game/flow/GameCameraManager.h"
 #include "game/objects/Level.h"
 #include "game/flow/StartGameState.h"
+#include "game/model/LevelOutcome.h"
 #include "game/players/CollectorPlayer.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/ResultCard.h"
 
 namespace Dustdash::State {
 
@@ -19,6 +22,9 @@ void WaitForInputGameState::OnEnterState() {
                                   collector->transform());
     _subscription =
         level->onTouchStartSubject.Subscribe(Weakly(&WaitForInputGameState::OnTouchStart));
+    // How the last attempt ended, until the first touch.
+    if (GameUI* ui = stateMachine.UI())
+        if (UI::ResultCard* card = ui->resultCard()) card->Show(LevelOutcome::Pending());
 }
 
 void WaitForInputGameState::OnExitState() {
@@ -27,6 +33,9 @@ void WaitForInputGameState::OnExitState() {
 }
 
 void WaitForInputGameState::OnTouchStart(const Engine::Vector2&) {
+    LevelOutcome::Take();
+    if (GameUI* ui = stateMachine.UI())
+        if (UI::ResultCard* card = ui->resultCard()) card->Hide();
     MoveToNextState(std::make_shared<StartGameState>(stateMachine));
 }
 

@@ -6,7 +6,8 @@
 
 namespace Dustdash {
 
-GameModel::GameModel(const Data::GameData& data) : levelIndex(data.level), _money(0) {
+GameModel::GameModel(const Data::GameData& data)
+    : levelIndex(data.level), startMoney(data.money), _money(0) {
     _money.SetValue(data.money);
     _vacbot = std::make_unique<VacbotModel>(0);
 }

@@ -6,6 +6,7 @@
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/reactive/Subscription.h"
 #include "game/model/VacbotModel.h"
+#include "util/SafeMath.h"
 
 namespace Dustdash {
 
@@ -18,6 +19,8 @@ public:
     explicit GameModel(const Data::GameData& data);
 
     const int levelIndex;
+    // The money the record held when the level began.
+    const int startMoney;
 
     Engine::IReadOnlyReactiveProperty<int>& Money() { return _money; }
     VacbotModel& Vacbot() { return *_vacbot; }
@@ -25,6 +28,8 @@ public:
 
     // No bound and no check of the sign.
     void AddMoney(int amount);
+    // What this level's play has added to the money so far.
+    int MoneyEarned() { return Util::SafeMath::SubtractClamped(_money.Value(), startMoney); }
 
     // Keeps `record.money` equal to this model's money from now on (it is copied at once),
     // so that money earned in a completed level reaches the save. Dispose of the handle

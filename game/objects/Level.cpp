@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Touchscreen.h"
+#include "engine/ui/EventSystem.h"
 #include "game/input/GameInputAction.h"
 #include "game/model/PlayLog.h"
 #include "game/model/GameModel.h"
@@ -14,6 +16,8 @@
 #include "game/objects/Enemy.h"
 #include "game/players/CollectorPlayer.h"
 #include "game/players/VacbotPlayer.h"
+#include "lib/input/InputManager.h"
+#include "lib/input/MainButton.h"
 
 namespace Dustdash {
 
@@ -40,15 +44,38 @@ void Level::OnDisable() {
 void Level::Start() {
     if (!_gameInput) return;
     // Owned by the level: they end with it (or with its input wrapper, whichever goes first).
-    auto forward = [this](Engine::InputAction::Event& phase, Engine::Subject<Engine::Vector2>& to) {
-        phase
-            .Add([&to](const Engine::InputAction::CallbackContext& context) {
-                to.OnNext(context.ReadValue<Engine::Vector2>());
-            })
-            .AddTo(*this);
-    };
-    forward(_gameInput->Player().TouchStart()->started(), onTouchStartSubject);
-    forward(_gameInput->Player().Drag()->performed(), onDragSubject);
+    _gameInput->Player()
+        .TouchStart()
+        ->started()
+        .Add([this](const Engine::InputAction::CallbackContext& context) {
+            const Engine::Vector2 start = context.ReadValue<Engine::Vector2>();
+            // A touch that lands on a button of the UI (the settings gear, a switch) is the
+            // button's alone, from its press to its release: it neither starts nor steers the
+            // run.
+            _buttonTouch = OnButton(start) ? CurrentTouch() : 0;
+            if (_buttonTouch == 0) onTouchStartSubject.OnNext(start);
+        })
+        .AddTo(*this);
+    _gameInput->Player()
+        .Drag()
+        ->performed()
+        .Add([this](const Engine::InputAction::CallbackContext& context) {
+            if (_buttonTouch != 0 && _buttonTouch == CurrentTouch()) return;
+            onDragSubject.OnNext(context.ReadValue<Engine::Vector2>());
+        })
+        .AddTo(*this);
+}
+
+int Level::CurrentTouch() {
+    const Engine::Touchscreen* screen = Engine::Touchscreen::current();
+    return screen ? screen->primaryTouch().touchId() : 0;
+}
+
+bool Level::OnButton(const Engine::Vector2& screenPosition) {
+    // The full-screen receiver under the whole UI passes presses on to the game: it is no
+    // button.
+    const Engine::GameObject* target = Engine::EventSystem::PressTargetAt(screenPosition);
+    return target && !target->GetComponent<Quillmore::Brisklay::MainButton>();
 }
 
 void Level::OnDestroy() {

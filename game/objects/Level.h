@@ -68,6 +68,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The number of the touch in progress (0 without one).
+    static int CurrentTouch();
+    // Whether a press there goes to a button of the UI rather than to the game.
+    static bool OnButton(const Engine::Vector2& screenPosition);
+
     Engine::Ref<CollectorPlayer> _collector;
     Engine::Ref<EventTrigger::PlayerEventTrigger> _vacbotEvent;
     Engine::Ref<EventTrigger::PlayerEventTrigger> _goalEvent;
@@ -78,6 +83,7 @@ private:
     std::vector<Engine::Ref<Enemy>> _enemies;
     Engine::Ref<Player> _activePlayer;
     std::unique_ptr<Input::GameInputAction> _gameInput;
+    int _buttonTouch = 0;  // the touch that began on a UI button, 0 when none
     // Stands in for a trigger volume the designers left unset: it never fires, so the game
     // waits in that phase instead of crashing.
     mutable Engine::Subject<Player*> _unsetTrigger;

@@ -42,10 +42,12 @@ public:
     int MaxPower() const { return _maxPower; }
     const Engine::Brush& brush() const { return _brush; }
     bool isCollisionResolved() const { return _isCollisionResolved; }
-    // The vacbot's width at its current power.
+    // The vacbot's width at its current power, at none and at the most it can have.
     float Width() const;
     // Its size now over its size at no power (1 and up): the cameras stand back by it.
     float Growth() const;
+    float StartWidth() const { return _baseWidth * _baseScale; }
+    float MaxWidth() const { return _baseWidth * _maxScale; }
 
     void OnCollisionEnter(const Engine::Collision& collision) override;
 

@@ -1,10 +1,13 @@
 // Which sound goes with which event of the game.
 #include "game/sound/GameSounds.h"
 
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/reactive/Subscription.h"
 #include "game/flow/GameManager.h"
 #include "game/objects/Level.h"
@@ -57,8 +60,7 @@ void GameSounds::Bind(Level& level) {
     level.onTouchStartSubject.Subscribe([this](const Engine::Vector2&) { OnFirstTouch(); })
         .AddTo(*this);
     // Every payment of every floor.
-    level.onRewardEarned.Subscribe([this](const CleanRewardData&) { PlayEffect(_payment); })
-        .AddTo(*this);
+    level.onRewardEarned.Subscribe([this](const CleanRewardData&) { OnPayment(); }).AddTo(*this);
     if (CollectorPlayer* collector = level.Collector())
         collector->onBatteryCollected
             .Subscribe([this](Battery* const&) { PlayEffect(_batteryPickup); })
@@ -84,6 +86,29 @@ void GameSounds::Bind(Level& level) {
             .AddTo(*this);
 }
 
+void GameSounds::OnPayment() {
+    // Cells pay several times a second while the vacbot cleans, and a completed floor pays ten
+    // times in half a second: a tick at most every _paymentGap, each a step higher while the
+    // payments keep coming, so a streak climbs instead of rattling.
+    if (!PlayerSettings::Instance().EffectsOn()) return;  // an unheard tick starts no streak
+    const double now = Engine::Time::timeAsDouble();
+    const double since = now - _lastPaymentSound;
+    if (_paymentSounded && since < _paymentGap) return;
+    _paymentStreak = _paymentSounded && since < _paymentStreakGap ? _paymentStreak + 1 : 0;
+    _paymentSounded = true;
+    _lastPaymentSound = now;
+    PlayEffect(_payment, PaymentPitch(_paymentStreak));
+}
+
+float GameSounds::PaymentPitch(int streak) {
+    // Up a major pentatonic scale over an octave and a half, then from the bottom again, so a
+    // long clean climbs and climbs without ending up shrill.
+    static constexpr int kSteps[] = {0, 2, 4, 7, 9, 12, 14, 16, 19};
+    constexpr int kCount = static_cast<int>(std::size(kSteps));
+    const int step = kSteps[std::max(streak, 0) % kCount];
+    return std::pow(2.f, static_cast<float>(step) / 12.f);
+}
+
 void GameSounds::OnFirstTouch() {
     if (_touched) return;
     _touched = true;
@@ -104,9 +129,9 @@ void GameSounds::StartMusic() {
     if (sound && PlayerSettings::Instance().MusicOn()) sound->PlayBgm(_music);
 }
 
-void GameSounds::PlayEffect(const std::string& clip) {
+void GameSounds::PlayEffect(const std::string& clip, float pitch) {
     SoundManager* sound = SoundManager::Instance();
-    if (sound && PlayerSettings::Instance().EffectsOn()) sound->PlaySe(clip);
+    if (sound && PlayerSettings::Instance().EffectsOn()) sound->PlaySe(clip, 0, false, true, pitch);
 }
 
 DD_COMPONENT(GameSounds) {
@@ -120,6 +145,8 @@ DD_COMPONENT(GameSounds) {
     f.Field("_goalPickup", &GameSounds::_goalPickup);
     f.Field("_levelComplete", &GameSounds::_levelComplete);
     f.Field("_buttonPress", &GameSounds::_buttonPress);
+    f.Field("_paymentGap", &GameSounds::_paymentGap);
+    f.Field("_paymentStreakGap", &GameSounds::_paymentStreakGap);
 }
 
 }  // namespace Dustdash

@@ -14,6 +14,7 @@
 #include "game/ui/CarriedCountGauge.h"
 #include "game/ui/CurrencyCounter.h"
 #include "game/ui/LabelLayout.h"
+#include "game/ui/ResultCard.h"
 #include "game/ui/RewardFactory.h"
 #include "game/ui/VacbotPowerGauge.h"
 #include "util/EaseUtil.h"
@@ -28,6 +29,7 @@ DD_COMPONENT(GameUI) {
     f.Field("_levelCompleteLabel", &GameUI::_levelCompleteLabel);
     f.Field("_levelCompleteDuration", &GameUI::_levelCompleteDuration);
     f.Field("_carriedCount", &GameUI::_carriedCount);
+    f.Field("_resultCard", &GameUI::_resultCard);
 }
 
 UI::LabelLayout* GameUI::labelLayout() const {
@@ -37,6 +39,7 @@ UI::LabelLayout* GameUI::labelLayout() const {
 void GameUI::Initialize(GameModel& model, Level& level) {
     SetLevelLabel(model.levelIndex);
     if (_levelCompleteLabel) _levelCompleteLabel->gameObject()->SetActive(false);
+    if (_resultCard) _resultCard->Hide();
     if (UI::VacbotPowerGauge* gauge = _vacbotPowerGauge.get()) {
         gauge->gameObject()->SetActive(false);
         gauge->Bind(model);

@@ -24,6 +24,7 @@ namespace UI {
 class CarriedCountGauge;
 class CurrencyCounter;
 class LabelLayout;
+class ResultCard;
 class RewardFactory;
 }  // namespace UI
 
@@ -45,6 +46,8 @@ public:
     UI::CarriedCountGauge* carriedCount() const { return _carriedCount.get(); }
     // Keeps the HUD's numbers and the level's labels readable (on the HUD's own object).
     UI::LabelLayout* labelLayout() const;
+    // The start screen's card of the last attempt; hidden by Initialize.
+    UI::ResultCard* resultCard() const { return _resultCard.get(); }
 
 private:
     void SetLevelLabel(int levelIndex);
@@ -56,6 +59,7 @@ private:
     Engine::Ref<Engine::Transform> _levelCompleteLabel;
     float _levelCompleteDuration = 0.35f;
     Engine::Ref<UI::CarriedCountGauge> _carriedCount;
+    Engine::Ref<UI::ResultCard> _resultCard;
 
     DD_FIELDS(GameUI)
 };

@@ -54,8 +54,22 @@ TEST(Options, AutoplayAndStartLevel) {
     auto r = ParseOptions({"--autoplay", "--level", "3"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.autoplayStyle, "good");
     EXPECT_EQ(r.options.level, 3);
-    EXPECT_EQ(ParseOptions({}).options.level, -1);  // the saved level
+    // The bot's style, as a word of its own or after "=", before or after other options.
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--autoplay", "careless", "--level", "2"},
+                                               {"--level", "2", "--autoplay=careless"},
+                                               {"--headless", "--autoplay", "careless"}}) {
+        const auto styled = ParseOptions(args);
+        EXPECT_EQ(styled.error, "") << args.front();
+        EXPECT_TRUE(styled.options.autoplay);
+        EXPECT_EQ(styled.options.autoplayStyle, "careless") << args.front();
+    }
+    EXPECT_EQ(ParseOptions({"--autoplay", "idle"}).options.autoplayStyle, "idle");
+    EXPECT_NE(ParseOptions({"--autoplay=reckless"}).error, "");
+    EXPECT_NE(ParseOptions({"--autoplay", "reckless"}).error, "");  // a stray word
+    EXPECT_EQ(ParseOptions({}).options.level, -1);                  // the saved level
     for (const char* bad : {"-1", "x", ""}) EXPECT_NE(ParseOptions({"--level", bad}).error, "");
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -23,6 +24,7 @@
 #include "game/flow/CompleteGameState.h"
 #include "game/flow/GameManager.h"
 #include "game/model/GameModel.h"
+#include "game/model/PlayLog.h"
 #include "game/flow/GoalGameState.h"
 #include "game/objects/Level.h"
 #include "game/flow/VacbotGameState.h"
@@ -50,7 +52,8 @@ constexpr float kLaneStep = 0.1f;
 constexpr float kCollectorHorizon = 11.f;
 constexpr float kVacbotHorizon = 9.f;
 // The runner's reach: its capsule and the ring of carried batteries sweep about this far to
-// each side; a gate's trigger reaches its half width plus the capsule's radius.
+// each side; a gate's trigger reaches its half width plus the capsule's radius (the bot aims
+// a little inside that).
 constexpr float kBatteryReach = 0.9f;
 constexpr float kCapsuleRadius = 0.45f;
 // Kept between the vacbot's side and a stronger enemy's.
@@ -100,7 +103,7 @@ struct Lanes {
 
 class AutoplayBot::Impl {
 public:
-    Impl() {
+    explicit Impl(Style style) : _style(style) {
         Engine::Runtime* runtime = Engine::Runtime::Get();
         _hook = runtime->AddHook(Engine::Phase::Input, kOrder, [this] { Update(); });
         // The runtime drops its hooks itself as it goes.
@@ -131,6 +134,20 @@ private:
         auto& peak = Entry()["peakPower"];
         peak = std::max(peak.get<int>(), power);
 
+        Watch(*level, state);
+        if (_style == Style::Idle) {
+            // One tap to start the first level, then the finger stays off the screen.
+            if (_down) {
+                Touch(Kind::Up, _fingerX);
+            } else if (!_tapped && Is<State::WaitForInputGameState>(state) &&
+                       Engine::Time::timeAsDouble() - _levelSeen >= kPressDelay) {
+                _tapped = true;
+                _pressedAt = Engine::Time::timeAsDouble();
+                Press();
+            }
+            if (Is<State::CompleteGameState>(state) && !_completed) Complete(*level);
+            return;
+        }
         if (Is<State::WaitForInputGameState>(state)) {
             // A finger still down from the last level goes up first; then a press starts.
             if (_down) {
@@ -154,10 +171,32 @@ private:
     // The summary's entry of the level being played.
     nlohmann::ordered_json& Entry() { return _summary.back(); }
 
+    // The hand-over: how many batteries reach the vacbot and how long they take to fly in.
+    void Watch(const Level& level, const Util::Pattern::IState<GameManager>* state) {
+        if (Is<State::BatteryTransferGameState>(state) && !_transferSeen) {
+            _transferSeen = true;
+            if (const CollectorPlayer* collector = level.Collector())
+                Entry()["batteriesAtVacbot"] = collector->batteryCount();
+            int passed = 0;
+            for (const auto& g : _gates) passed += g && g->hasActivated() ? 1 : 0;
+            Entry()["gatesPassed"] = passed;
+        } else if (_transferSeen && Entry()["transferSeconds"].is_null() &&
+                   !Is<State::BatteryTransferGameState>(state)) {
+            // From the run's log: when the transfer was entered and when the next state was.
+            const auto& history = PlayLog::History();
+            for (size_t i = history.size(); i-- > 1;)
+                if (*history[i - 1].type == typeid(State::BatteryTransferGameState)) {
+                    Entry()["transferSeconds"] = history[i].time - history[i - 1].time;
+                    break;
+                }
+        }
+    }
+
     void BeginLevel(Level& level, GameModel& model) {
         _level = &level;
         _levelSeen = Engine::Time::timeAsDouble();
         _completed = false;
+        _transferSeen = false;
         _batteries.clear();
         _gates.clear();
         _cells.clear();
@@ -180,13 +219,24 @@ private:
                             {"completed", false},
                             {"time", nullptr},
                             {"money", 0},
+                            {"gates", _gates.size()},
+                            {"gatesPassed", nullptr},
+                            {"batteriesAtVacbot", nullptr},
+                            {"transferSeconds", nullptr},
                             {"peakPower", 0},
+                            {"goalPickups", GoalPickups(level)},
                             {"goalPickupsPaid", 0}});
         _rewards.Dispose();
         _rewards = level.onRewardEarned.Subscribe([this](const CleanRewardData& r) {
             auto& money = Entry()["money"];
             money = money.get<long long>() + r.money;
         });
+    }
+
+    static int GoalPickups(const Level& level) {
+        std::vector<Goal::GoalObject*> pickups;
+        level.gameObject()->GetComponentsInChildren(pickups, true);
+        return static_cast<int>(pickups.size());
     }
 
     void Complete(Level& level) {
@@ -223,15 +273,21 @@ private:
             const Engine::Vector3 p = g->transform()->position();
             const float dz = p.z - at.z;
             if (dz < -0.5f || dz > kCollectorHorizon) continue;
-            const float reach = HalfWidth(g->gameObject(), 2.3f) + kCapsuleRadius + 0.15f;
+            // Well inside the trigger: a lane on its very edge may pass it by.
+            const float reach = HalfWidth(g->gameObject(), 2.3f) + kCapsuleRadius - 0.3f;
             const float weight = std::exp(-std::max(dz, 0.f) / 8.f);
-            if (const auto* add = dynamic_cast<const AdditionGate*>(g.get()))
+            const auto* sub = dynamic_cast<const SubstractionGate*>(g.get());
+            if (_style == Style::Careless) {
+                // Red reads as the way to go.
+                if (sub) _lanes.Add(p.x, reach, 20.f * weight + 4.f);
+            } else if (const auto* add = dynamic_cast<const AdditionGate*>(g.get())) {
                 _lanes.Add(p.x, reach, 1.5f * static_cast<float>(add->additionAmount()) * weight);
-            else if (const auto* sub = dynamic_cast<const SubstractionGate*>(g.get()))
+            } else if (sub) {
                 _lanes.Add(
                     p.x, reach,
                     -3.f * static_cast<float>(std::min(sub->subAmount(), carried + 8)) * weight -
                         2.f);
+            }
         }
         return _lanes.Best(at.x);
     }
@@ -265,6 +321,11 @@ private:
                 _lanes.Add(p.x, half + enemyHalf * 0.8f,
                            std::min(4.f + 0.05f * static_cast<float>(e->Power()), 12.f) *
                                std::exp(-std::max(dz, 0.f) / 4.f));
+            } else if (_style == Style::Careless) {
+                // Straight at the big one, again after every knock-back.
+                if (dz < -(enemyHalf + half) || dz > kVacbotHorizon + 4.f) continue;
+                _lanes.Add(p.x, half * 0.5f + enemyHalf * 0.5f,
+                           1000.f * std::exp(-std::max(dz, 0.f) / 4.f));
             } else {
                 if (dz < -(enemyHalf + half) || dz > kVacbotHorizon) continue;
                 _lanes.Add(p.x, half + enemyHalf + kDangerMargin, -1000.f);
@@ -319,6 +380,9 @@ private:
         _down = kind != Kind::Up;
     }
 
+    const Style _style;
+    bool _tapped = false;        // the idle player's one tap
+    bool _transferSeen = false;  // the battery transfer of this attempt has begun
     Engine::Runtime::HookId _hook = 0, _shutdownHook = 0;
     bool _hooked = true;
     Engine::Ref<GameManager> _manager;
@@ -340,9 +404,15 @@ private:
 
 std::unique_ptr<AutoplayBot::Impl> AutoplayBot::s_impl;
 
-void AutoplayBot::Start() {
+AutoplayBot::Style AutoplayBot::StyleNamed(const std::string& name) {
+    if (name == "careless") return Style::Careless;
+    if (name == "idle") return Style::Idle;
+    return Style::Good;
+}
+
+void AutoplayBot::Start(Style style) {
     Stop();
-    if (Engine::Runtime::Get()) s_impl = std::make_unique<Impl>();
+    if (Engine::Runtime::Get()) s_impl = std::make_unique<Impl>(style);
 }
 
 void AutoplayBot::Stop() {

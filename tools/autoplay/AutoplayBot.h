@@ -3,8 +3,14 @@
 // cells, enemies are, and the vacbot's power) and pushes the touches of its finger into the
 // platform's event queue, so its play runs the same input chain as a real touch. It never
 // calls the game to move anything.
+//
+// It plays in one of three styles: good (the best it can: batteries, the better gate, every
+// cell, the enemies it can swallow, around the stronger ones), careless (the same hands, but
+// into the red gates and the stronger enemies, as a player who does not read the signs) and
+// idle (one tap to start, then nothing: the runner and the vacbot go straight on).
 #pragma once
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -19,14 +25,20 @@ public:
     // person's.
     static constexpr float kFingerSpeed = 2.6f;
 
+    enum class Style { Good, Careless, Idle };
+    // "good", "careless" or "idle"; anything else is the good bot.
+    static Style StyleNamed(const std::string& name);
+
     // Starts playing on the current runtime (replacing an earlier bot); ends with it.
-    static void Start();
+    static void Start(Style style = Style::Good);
     static void Stop();
     static bool isPlaying();
 
-    // One entry per level the bot has started: its index, whether and when it completed
-    // (seconds from the first touch), the money its floors paid, the vacbot's highest power
-    // and how many goal pickups the run paid for.
+    // One entry per attempt at a level (a game over's reload starts another): the level's
+    // index, whether and when it completed (seconds from the first touch), the money its
+    // floors paid, the level's gates and how many the runner passed, the batteries it brought
+    // to the vacbot and how long their transfer took, the vacbot's highest power, and the goal
+    // row's pickups and how many of them the run paid for.
     static nlohmann::ordered_json Summary();
 
     class Impl;

@@ -1,10 +1,12 @@
 # One level played by the autoplay bot, headless with a fixed frame time, in a fresh data
-# folder: the report must show the level completed, money paid and a later level saved.
+# folder: the report must show the level completed with money paid, a later level saved, a
+# battery transfer of at most 6 s, the goal row eaten up to its last pickup (which nothing pays)
+# and, once the bot has gone on into the next level, the music started only once.
 #   cmake -DGAME=dustdash -DLEVEL=N -DWORK=dir -P CheckAutoplay.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(report ${WORK}/report.json)
-# 100 s of game time: the longest level takes a little over a minute.
+# 100 s of game time: the longest level takes under a minute.
 execute_process(
   COMMAND ${GAME} --headless --fixed-dt 0.0166667 --autoplay --level ${LEVEL} --frames 6000
           --data-dir ${WORK}/data --report ${report}
@@ -35,5 +37,57 @@ endif()
 if(NOT saved GREATER LEVEL)
   message(FATAL_ERROR "level ${LEVEL}: saved level ${saved}, expected at least ${LEVEL} + 1")
 endif()
+
+# The batteries fly in 0.2 s apart: from the transfer state to the vacbot state at most 6 s.
+# CMake counts in integers: times are taken in whole milliseconds.
+function(milliseconds seconds out)
+  if(NOT seconds MATCHES "^([0-9]+)(\\.([0-9]*))?$")
+    message(FATAL_ERROR "level ${LEVEL}: a time that is not a plain number: ${seconds}")
+  endif()
+  string(SUBSTRING "${CMAKE_MATCH_3}000" 0 3 fraction)
+  math(EXPR ms "${CMAKE_MATCH_1} * 1000 + 1${fraction} - 1000")
+  set(${out} ${ms} PARENT_SCOPE)
+endfunction()
+string(JSON batteries GET "${entry}" batteriesAtVacbot)
+string(JSON count LENGTH "${text}" stateHistory)
+math(EXPR last "${count} - 2")
+set(transfer "")
+foreach(i RANGE ${last})
+  string(JSON state GET "${text}" stateHistory ${i} state)
+  if(state STREQUAL "BatteryTransferGameState")
+    math(EXPR next "${i} + 1")
+    string(JSON from GET "${text}" stateHistory ${i} time)
+    string(JSON to GET "${text}" stateHistory ${next} time)
+    milliseconds(${from} from_ms)
+    milliseconds(${to} to_ms)
+    math(EXPR transfer "${to_ms} - ${from_ms}")
+    break()
+  endif()
+endforeach()
+if(transfer STREQUAL "")
+  message(FATAL_ERROR "level ${LEVEL}: no battery transfer in the state history")
+endif()
+if(transfer GREATER 6000)
+  message(FATAL_ERROR "level ${LEVEL}: the transfer of ${batteries} batteries took ${transfer} ms")
+endif()
+
+# A good run eats the goal row up to its last pickup.
+string(JSON pickups GET "${entry}" goalPickups)
+string(JSON paid GET "${entry}" goalPickupsPaid)
+math(EXPR payable "${pickups} - 1")
+if(NOT paid EQUAL payable)
+  message(FATAL_ERROR "level ${LEVEL}: the run paid ${paid} of the goal row's ${pickups} pickups, "
+                      "expected all but the last")
+endif()
+
+# Two levels played: the music started once and went on through the reload.
+string(JSON second ERROR_VARIABLE none GET "${text}" autoplay 1 completed)
+if(second STREQUAL "ON" OR second STREQUAL "true")
+  string(JSON music ERROR_VARIABLE silent GET "${text}" sounds Bgm)
+  if(NOT music EQUAL 1)
+    message(FATAL_ERROR "level ${LEVEL}: two levels played, the music started ${music} times")
+  endif()
+endif()
 string(JSON time GET "${entry}" time)
-message(STATUS "level ${LEVEL}: completed in ${time} s, money ${money}, peak power ${power}")
+message(STATUS "level ${LEVEL}: completed in ${time} s, money ${money}, ${batteries} batteries "
+               "in ${transfer} ms, peak power ${power}, goal ${paid}/${pickups}")

@@ -57,79 +57,88 @@ LOOKS = {
 # --- the levels ---------------------------------------------------------------------------
 # batteries: ("row", x, z0, count, gap) | ("curve", z0, z1, amplitude, waves, count)
 #            | ("cluster", x, z) | ("zigzag", z0, count, gap)
-# gates:     (z, left, right) with ("+", n) / ("-", n) on x = -2.5 / +2.5, or (z, one, x)
+# gates:     (z, left, right) with ("+", n) / ("-", n) on x = -GATE_X / +GATE_X
 # floors:    (z, width, depth, columns, rows) in world units (the floor's plane is 10 x 10 at
 #            scale 1); the cells spread over the floor's longer side
 # enemies:   (x, z, power) — the template follows from the power
 # goal:      how many pickups the row holds before its last, which no reachable power pays;
 #            their values climb toward the power of a well-played run, so a better run eats
-#            further
+#            further and a good one eats all of them
+#
+# The rules every level keeps (LevelRules checks them on the built levels; the autoplay tests
+# play them): the vacbot starts off the floors, so nothing pays before the first touch; the
+# gates of a row stand apart, so a run down the middle passes neither; a run brings at most
+# MOST_BATTERIES to the vacbot (a transfer under 6 s); every enemy leaves a lane beside it. The
+# middle of the track belongs to the idle player, who taps once and lets the runner and the
+# vacbot go straight on: from the third level on most levels put a stronger enemy on the centre
+# line. The careless player, who runs into red gates and stronger enemies, fails every level
+# from the third on: each has enemies stronger than such a run can be where it meets them.
 LEVELS = [
-    dict(file="Level1", look="Meadow", track=44,
-         batteries=[("row", 0, 3, 6, 1.2), ("row", -2.5, 12, 5, 1.1), ("row", 0, 26, 8, 1.1),
-                    ("row", 2.5, 37, 4, 1.1)],
-         gates=[(20, ("+", 4), ("-", 2))],
-         floors=[(60, 6.5, 6.5, 3, 3)],
-         enemies=[(-1.8, 54, 10), (1.8, 64, 20)],
+    dict(file="Level1", look="Meadow", track=40,
+         batteries=[("row", 0, 3, 5, 1.2), ("row", -2.95, 11, 4, 1.1), ("row", 0, 25, 5, 1.1),
+                    ("row", 2.95, 33, 3, 1.1)],
+         gates=[(19, ("+", 4), ("-", 2))],
+         floors=[(56, 6.5, 6.5, 3, 3)],
+         enemies=[(-1.8, 54, 10), (1.8, 61, 20)],
          goal=5),
-    dict(file="Level2", look="Beach", track=50,
-         batteries=[("row", 0, 3, 4, 1.2), ("curve", 9, 25, 3.2, 1, 12), ("cluster", 2.8, 30),
-                    ("row", -1.5, 36, 5, 1.0)],
-         gates=[(16, ("+", 5), ("+", 2)), (33, ("-", 3), ("+", 3))],
-         floors=[(58, 8, 6, 4, 3), (70, 6, 8, 3, 4)],
-         enemies=[(-2, 56, 10), (2.5, 62, 30), (0, 68, 20), (-2.8, 73, 500)],
+    dict(file="Level2", look="Beach", track=46,
+         batteries=[("row", 0, 3, 4, 1.2), ("curve", 19, 28, 2.8, 0.5, 5), ("row", -1.8, 36, 4, 1.0)],
+         gates=[(14, ("+", 5), ("+", 2)), (32, ("-", 3), ("+", 4))],
+         floors=[(60, 8, 6, 4, 3), (72, 6, 8, 3, 4)],
+         enemies=[(-2, 59, 10), (2.5, 64, 30), (0, 70, 20), (-2.8, 75, 300)],
          goal=7),
-    dict(file="Level3", look="Sunset", track=56,
-         batteries=[("zigzag", 3, 9, 1.6), ("cluster", -2.8, 20), ("curve", 24, 44, 3.5, 1.5, 14),
-                    ("row", 0, 48, 5, 1.0)],
-         gates=[(18, ("+", 6), ("-", 4)), (38, ("-", 5), ("+", 8)), (46, ("+", 3), ("-", 2))],
-         floors=[(68, 9, 7, 4, 3), (80, 7, 7, 3, 3), (92, 9, 6, 5, 3)],
-         enemies=[(-2.5, 66, 20), (2.8, 71, 600), (0, 78, 40), (-2.8, 84, 250),
-                  (2.5, 89, 60), (-1.5, 95, 30)],
+    dict(file="Level3", look="Sunset", track=52,
+         batteries=[("zigzag", 3, 6, 1.6), ("cluster", -2.95, 22)],
+         gates=[(14, ("+", 6), ("-", 4)), (34, ("-", 5), ("+", 5))],
+         floors=[(64, 9, 7, 4, 3), (76, 7, 7, 3, 3), (88, 9, 6, 5, 3)],
+         enemies=[(-2.5, 62, 20), (2.8, 67, 40), (0, 76, 150), (-2.8, 82, 90),
+                  (2.5, 88, 350), (-1.5, 93, 30)],
          goal=8),
     "Level4",  # made by hand (the flow tests play it); only dressed here
-    dict(file="Level5", look="Candy", track=70,
-         batteries=[("row", -2.5, 3, 6, 1.1), ("curve", 12, 30, 3.8, 1, 14), ("cluster", 0, 34),
-                    ("zigzag", 44, 10, 1.5), ("curve", 58, 68, 2.5, 0.5, 7)],
-         gates=[(10, ("+", 5), ("-", 3)), (38, ("+", 8), ("+", 4)), (55, ("-", 6), ("+", 5))],
-         floors=[(82, 10, 7, 5, 3), (95, 6, 10, 3, 5), (110, 9, 9, 4, 4)],
-         enemies=[(-2, 80, 30), (2.5, 86, 80), (0, 92, 500), (-2.8, 99, 60),
-                  (2.8, 104, 450), (0, 108, 50), (-2.5, 114, 120)],
+    dict(file="Level5", look="Candy", track=62,
+         batteries=[("row", -2.95, 3, 4, 1.1), ("curve", 14, 24, 3.0, 1, 6)],
+         gates=[(10, ("+", 5), ("-", 3)), (30, ("+", 4), ("+", 2)), (46, ("-", 6), ("+", 4))],
+         floors=[(74, 10, 7, 5, 3), (87, 6, 10, 3, 5), (101, 9, 9, 4, 4)],
+         enemies=[(-2, 72, 30), (2.5, 78, 60), (0, 84, 200), (-2.8, 91, 120),
+                  (2.8, 96, 400), (0, 101, 50), (-2.5, 106, 250)],
          goal=8),
-    dict(file="Level6", look="Snow", track=80,
-         batteries=[("curve", 3, 23, 3.5, 1, 14), ("row", 0, 26, 6, 1.0), ("cluster", 2.8, 40),
-                    ("cluster", -2.8, 46), ("curve", 50, 74, 3.8, 1.5, 16)],
-         gates=[(14, ("-", 4), ("+", 6)), (34, ("+", 8), ("-", 5)), (62, ("+", 3), ("+", 6)),
-                (76, ("-", 8), ("-", 2))],
-         floors=[(92, 8, 6, 4, 3), (103, 10, 6, 5, 3), (115, 6, 8, 3, 4),
-                 (127, 9, 7, 4, 3)],
-         enemies=[(-2.5, 90, 40), (2.5, 95, 350), (0, 100, 60), (-2.8, 107, 90),
-                  (2.8, 112, 500), (0, 119, 120), (-2.5, 124, 700), (2.5, 130, 150)],
+    dict(file="Level6", look="Snow", track=70,
+         batteries=[("curve", 3, 10, 3.0, 0.5, 4), ("row", 0, 20, 3, 1.0), ("row", 2.95, 38, 4, 1.0)],
+         gates=[(14, ("-", 4), ("+", 5)), (30, ("+", 4), ("-", 5)), (52, ("+", 2), ("+", 3)),
+                (64, ("-", 6), ("-", 2))],
+         floors=[(84, 8, 6, 4, 3), (95, 10, 6, 5, 3), (107, 6, 8, 3, 4), (119, 9, 7, 4, 3)],
+         enemies=[(-2.5, 82, 40), (2.5, 87, 160), (0, 93, 60), (-2.8, 99, 90),
+                  (2.8, 105, 300), (0, 111, 120), (-2.5, 117, 500), (2.5, 122, 150)],
          goal=9),
-    dict(file="Level7", look="Desert", track=90,
-         batteries=[("zigzag", 3, 12, 1.4), ("curve", 22, 40, 3.8, 1, 14), ("cluster", -2.8, 44),
-                    ("row", 2.5, 50, 8, 1.0), ("curve", 62, 86, 3.5, 2, 18)],
-         gates=[(20, ("+", 6), ("-", 6)), (46, ("-", 4), ("+", 5)), (60, ("+", 8), ("+", 3)),
-                (80, ("-", 10), ("+", 3))],
-         floors=[(102, 10, 8, 5, 4), (116, 7, 7, 3, 3), (128, 9, 6, 4, 3),
-                 (140, 10, 9, 5, 4)],
-         enemies=[(-2.5, 100, 50), (2.8, 106, 600), (0, 110, 80), (-2.8, 114, 160),
-                  (2.5, 120, 400), (0, 126, 200), (-2.5, 132, 900), (2.5, 136, 250),
-                  (0, 146, 300)],
+    dict(file="Level7", look="Desert", track=78,
+         batteries=[("zigzag", 3, 5, 1.4), ("row", 2.95, 44, 4, 1.0)],
+         gates=[(16, ("+", 5), ("-", 5)), (36, ("-", 4), ("+", 4)), (54, ("+", 3), ("+", 2)),
+                (70, ("-", 8), ("+", 2))],
+         floors=[(92, 10, 8, 5, 4), (106, 7, 7, 3, 3), (118, 9, 6, 4, 3), (130, 10, 9, 5, 4)],
+         enemies=[(-2.5, 90, 50), (2.8, 95, 250), (0, 100, 80), (-2.8, 105, 160),
+                  (2.5, 110, 400), (0, 116, 200), (-2.5, 122, 700), (2.5, 128, 250),
+                  (0, 135, 300)],
          goal=9),
-    dict(file="Level8", look="Night", track=100,
-         batteries=[("curve", 3, 21, 3.8, 1, 14), ("cluster", 0, 24), ("zigzag", 30, 10, 1.5),
-                    ("curve", 48, 66, 3.8, 1.5, 14), ("row", -2.5, 72, 8, 1.0),
-                    ("curve", 84, 96, 3.0, 1, 10)],
-         gates=[(12, ("+", 5), ("-", 4)), (28, ("-", 6), ("+", 6)), (45, ("+", 8), ("+", 4)),
-                (70, ("-", 12), ("+", 4)), (82, ("+", 6), ("-", 3))],
-         floors=[(112, 10, 7, 5, 3), (125, 7, 9, 3, 4), (138, 10, 6, 5, 3),
-                 (150, 8, 8, 4, 4), (163, 10, 7, 5, 3)],
-         enemies=[(-2.5, 110, 60), (2.5, 116, 700), (0, 121, 100), (-2.8, 128, 220),
-                  (2.8, 133, 500), (0, 140, 300), (-2.5, 146, 1200), (2.5, 150, 380),
-                  (0, 156, 450), (-2.5, 166, 1500), (2.5, 168, 200)],
+    dict(file="Level8", look="Night", track=88,
+         batteries=[("curve", 3, 9, 3.0, 0.5, 3), ("cluster", 0, 20)],
+         gates=[(12, ("+", 4), ("-", 4)), (28, ("-", 5), ("+", 3)), (44, ("+", 2), ("+", 3)),
+                (60, ("-", 8), ("+", 2)), (74, ("+", 2), ("-", 3))],
+         floors=[(102, 10, 7, 5, 3), (115, 7, 9, 3, 4), (128, 10, 6, 5, 3), (140, 8, 8, 4, 4),
+                 (153, 10, 7, 5, 3)],
+         enemies=[(-2.5, 100, 60), (2.5, 106, 300), (0, 111, 100), (-2.8, 118, 220),
+                  (2.8, 123, 500), (0, 130, 250), (-2.5, 136, 1000), (2.5, 141, 380),
+                  (0, 146, 450), (-2.5, 156, 1200), (2.5, 162, 200)],
          goal=10),
 ]
+
+# Where the two gates of a row stand: their triggers (3.5 wide) leave a gap in the middle wider
+# than the runner's ring of batteries.
+GATE_X = 2.95
+# The most batteries a run may bring to the vacbot: 0.2 s apart, they fly in in under 6 s.
+MOST_BATTERIES = 24
+# How far the vacbot stands past the end of the track, and the room it keeps to the first floor.
+VACBOT_AHEAD = 6
+VACBOT_CLEAR = 2
 
 
 def dump(value, indent=0):
@@ -272,7 +281,7 @@ def build(spec, index):
                 propA=material(lk + "PropA", look["propColors"][0]),
                 propB=material(lk + "PropB", look["propColors"][1]))
     track = spec["track"]
-    vac_z = track + 6
+    vac_z = track + VACBOT_AHEAD
     floors, enemies = spec["floors"], spec["enemies"]
     last_z = max([f[0] + f[2] / 2 for f in floors] + [e[1] for e in enemies])
     goal_event = last_z + 5
@@ -311,7 +320,7 @@ def build(spec, index):
                  for j, (x, z) in enumerate(battery_positions(spec["batteries"]))]
     gates = []
     for j, (z, left, right) in enumerate(spec["gates"]):
-        for (sign, n), x, side in ((left, -2.5, "L"), (right, 2.5, "R")):
+        for (sign, n), x, side in ((left, -GATE_X, "L"), (right, GATE_X, "R")):
             if sign == "+":
                 gates.append({"template": "Prefabs/Objects/AdditionGate",
                               "name": "Gate%d%sPlus%d" % (j, side, n),
@@ -335,6 +344,14 @@ def build(spec, index):
                      "name": "Enemy%d" % j, "transform": {"position": [x, 0, z]},
                      "components": [{"type": "Enemy", "_power": power}]})
 
+    # Nothing pays before the first touch: the vacbot stands off the floors.
+    first_floor = min(z - d / 2 for z, w, d, c, rr in floors)
+    assert first_floor >= vac_z + VACBOT_CLEAR, (name, first_floor, vac_z)
+    # The transfer stays short: the start battery, every one lying, the better gate of a row.
+    most = 1 + len(batteries) + sum(max(n if s == "+" else 0 for s, n in (l, rr))
+                                    for _, l, rr in spec["gates"])
+    assert most <= MOST_BATTERIES, (name, most)
+
     # Upper bound of the vacbot's power: every battery, every addition, every enemy.
     reachable = BATTERY_POWER * (1 + len(batteries) +
                                  sum(n for _, l, rr in spec["gates"] for s, n in (l, rr)
@@ -345,8 +362,11 @@ def build(spec, index):
         max(n if s == "+" else 0 for s, n in (l, rr)) for _, l, rr in spec["gates"]))
     for _, _, power in sorted(enemies, key=lambda e: e[1]):
         par += power if power <= par else 0
+    # A good run misses a battery or two and meets the enemies a little later than it could:
+    # the row climbs to a little under the par, so that it eats the row up to its last.
     count = spec["goal"]
-    values = [max(10, round(par * (0.06 + 0.92 * (j / (count - 1)) ** 1.3) / 10) * 10)
+    top = par * 0.85
+    values = [max(10, round(top * (0.06 + 0.94 * (j / (count - 1)) ** 1.3) / 10) * 10)
               for j in range(count)]
     values.append(10000 if reachable < 10000 else 10 ** len(str(reachable)))
     assert values[-1] > reachable and values == sorted(values), name
@@ -372,7 +392,7 @@ def build(spec, index):
         "components": [
             {"type": "Level", "_collector": "collector", "_vacbotEvent": "vacbotEvent",
              "_goalEvent": "goalEvent", "_vacbot": "vacbot",
-             "_maxPower": max(300, (reachable // 2) // 50 * 50),
+             "_maxPower": max(300, round(par * 0.6 / 50) * 50),
              "_transitionGroup": "transitionGroup",
              "_canvases": ["floor%d" % j for j in range(len(floors))],
              "_enemies": ["enemy%d" % j for j in range(len(enemies))]},
@@ -398,7 +418,7 @@ def build(spec, index):
     }
     with open(os.path.join(ROOT, "Levels", name + ".json"), "w") as f:
         f.write(dump(level) + "\n")
-    return name, reachable, par, values
+    return name, reachable, par, values, most
 
 
 def main():
@@ -408,10 +428,10 @@ def main():
             dress(spec, "Park", 140)
             names.append("Levels/" + spec)
             continue
-        name, reachable, par, values = build(spec, i)
+        name, reachable, par, values, most = build(spec, i)
         names.append("Levels/" + name)
-        print("%s: at most %d power, %d in a good run; goal row %s" % (name, reachable, par, values),
-              file=sys.stderr)
+        print("%s: at most %d batteries and %d power, %d in a good run; goal row %s"
+              % (name, most, reachable, par, values), file=sys.stderr)
     path = os.path.join(ROOT, "Parameters", "GameParameter.json")
     with open(path) as f:
         parameter = json.load(f)

@@ -136,72 +136,200 @@ Buffer Silence(double seconds) {
 
 // --- the music -------------------------------------------------------------------------
 
-// Eight bars at 128 beats a minute in C major (C G Am F, twice, the second time with the
-// melody an octave up at its end), looping without a seam: every tail wraps to the start.
+// A note of a part: when it starts (in beats from the start of its section), its MIDI note
+// and how many beats it lasts.
+struct Note {
+    double at;
+    int note;
+    double length;
+};
+
+// One section of the tune: eight bars of four beats over a chord a bar, with its own melody
+// and its own way of playing the band.
+struct Section {
+    int chords[8];  // an index into kChords, one a bar
+    std::vector<Note> melody;
+    int melodyShift = 0;  // semitones added to the melody from bar `shiftFrom` on
+    int shiftFrom = 8;
+    bool harmony = false;    // a softer third below the melody
+    int drums = 0;           // 0 full, 1 syncopated, 2 breakdown then build
+    bool sixteenths = true;  // the arpeggio in sixteenths, else in eighths
+    double pad = 0;          // level of the held chords
+};
+
+// The chords the tune uses: a root for the bass and three notes above middle C.
+struct Chord {
+    int root;
+    int notes[3];
+};
+const Chord kChords[] = {
+    {48, {60, 64, 67}},  // 0 C
+    {43, {59, 62, 67}},  // 1 G (over B)
+    {45, {60, 64, 69}},  // 2 Am
+    {41, {60, 65, 69}},  // 3 F
+    {40, {59, 64, 67}},  // 4 Em
+    {38, {62, 65, 69}},  // 5 Dm
+};
+
+// A kick: a sine falling fast in pitch.
+double Kick(double t) {
+    const double f = 50 + 120 * std::exp(-t / 0.03);
+    return 0.55 * std::sin(2 * kPi * f * t) * Pluck(t, 0.001, 0.09);
+}
+
+// The tune: 32 bars at 120 beats a minute, 64 s before it comes round again, in four sections
+// that each play the band another way: A (C G Am F) with the lead up high, B (Am F C G) with
+// a flowing lower line over a syncopated beat, C (F G Em Am F G C C) dropping to claps and held
+// chords before building back up, and A again with the second half an octave up and a third
+// below it. Every tail wraps round to the start, so the loop has no seam.
 Buffer Music() {
-    const double beat = 60.0 / 128.0;
-    const int bars = 8;
-    Buffer out = Silence(bars * 4 * beat);
+    const double beat = 60.0 / 120.0;
+    const double bar = 4 * beat;
+    std::vector<Section> sections(4);
+    // The melody of A, over C G Am F twice.
+    const std::vector<Note> a = {{0, 72, 1},  {1, 74, 0.5},  {1.5, 76, 1.5},  {3, 79, 1},
+                                 {4, 74, 1},  {5, 71, 0.5},  {5.5, 74, 1},    {6.5, 79, 1.5},
+                                 {8, 76, 1},  {9, 72, 0.5},  {9.5, 76, 1},    {10.5, 81, 1.5},
+                                 {12, 77, 1}, {13, 76, 0.5}, {13.5, 74, 1},   {14.5, 72, 1.5},
+                                 {16, 72, 1}, {17, 74, 0.5}, {17.5, 76, 1.5}, {19, 79, 1},
+                                 {20, 81, 1}, {21, 79, 0.5}, {21.5, 76, 1},   {22.5, 74, 1.5},
+                                 {24, 76, 1}, {25, 77, 0.5}, {25.5, 79, 1},   {26.5, 84, 1.5},
+                                 {28, 81, 1}, {29, 79, 1},   {30, 76, 1},     {31, 74, 1}};
+    sections[0] = {{0, 1, 2, 3, 0, 1, 2, 3}, a, 0, 8, false, 0, true, 0.0};
+    // B: a lower line over Am F C G, twice.
+    sections[1] = {{2, 3, 0, 1, 2, 3, 0, 1},
+                   {{0, 69, 1},      {1, 72, 0.5},    {1.5, 71, 0.5}, {2, 69, 1},  {3, 67, 1},
+                    {4, 65, 1.5},    {5.5, 67, 0.5},  {6, 69, 2},     {8, 67, 1},  {9, 64, 1},
+                    {10, 67, 1},     {11, 72, 1},     {12, 71, 3},    {15, 67, 1}, {16, 69, 1},
+                    {17, 72, 0.5},   {17.5, 74, 0.5}, {18, 76, 1},    {19, 74, 1}, {20, 72, 1.5},
+                    {21.5, 69, 0.5}, {22, 65, 2},     {24, 67, 1},    {25, 72, 1}, {26, 76, 1},
+                    {27, 79, 1},     {28, 74, 2},     {30, 71, 1},    {31, 67, 1}},
+                   0,
+                   8,
+                   false,
+                   1,
+                   false,
+                   0.025};
+    // C: long notes over the breakdown, then a climb back up.
+    sections[2] = {{3, 1, 4, 2, 3, 1, 0, 0},
+                   {{0, 77, 2},  {2, 76, 1},  {3, 74, 1},  {4, 74, 3},  {7, 71, 1},  {8, 76, 2},
+                    {10, 71, 2}, {12, 72, 4}, {16, 69, 1}, {17, 72, 1}, {18, 77, 1}, {19, 72, 1},
+                    {20, 71, 1}, {21, 74, 1}, {22, 79, 1}, {23, 74, 1}, {24, 76, 1}, {25, 79, 1},
+                    {26, 84, 1}, {27, 79, 1}, {28, 84, 2}, {30, 79, 1}, {31, 76, 1}},
+                   0,
+                   8,
+                   false,
+                   2,
+                   true,
+                   0.04};
+    // A again, the second half an octave up, with a third below.
+    sections[3] = {{0, 1, 2, 3, 0, 1, 2, 3}, a, 12, 4, true, 0, true, 0.025};
+
+    const double length = static_cast<double>(sections.size()) * 8 * bar;
+    Buffer out = Silence(length);
+    Buffer lead = Silence(length);
     Noise noise;
-    const int roots[4] = {48, 43, 45, 41};  // C3 G2 A2 F2
-    const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {60, 64, 69}, {60, 65, 69}};
-    // Melody: (beat within the 8 bars, MIDI note, length in beats).
-    struct Note {
-        double at;
-        int note;
-        double length;
-    };
-    const Note melody[] = {{0, 72, 1},  {1, 74, 0.5},  {1.5, 76, 1.5},  {3, 79, 1},
-                           {4, 74, 1},  {5, 71, 0.5},  {5.5, 74, 1},    {6.5, 79, 1.5},
-                           {8, 76, 1},  {9, 72, 0.5},  {9.5, 76, 1},    {10.5, 81, 1.5},
-                           {12, 77, 1}, {13, 76, 0.5}, {13.5, 74, 1},   {14.5, 72, 1.5},
-                           {16, 72, 1}, {17, 74, 0.5}, {17.5, 76, 1.5}, {19, 79, 1},
-                           {20, 81, 1}, {21, 79, 0.5}, {21.5, 76, 1},   {22.5, 74, 1.5},
-                           {24, 76, 1}, {25, 77, 0.5}, {25.5, 79, 1},   {26.5, 84, 1.5},
-                           {28, 81, 1}, {29, 79, 1},   {30, 76, 1},     {31, 74, 1}};
-    for (int bar = 0; bar < bars; ++bar) {
-        const int c = bar % 4;
-        const double t0 = bar * 4 * beat;
-        // Bass: root on the beat, octave on the off-beat.
-        for (int e = 0; e < 8; ++e) {
-            const double f = Midi(roots[c] + (e % 2 ? 12 : 0));
-            Add(out, t0 + e * beat / 2, beat / 2, true,
-                [f](double t) { return 0.30 * Triangle(f * t) * Pluck(t, 0.005, 0.12); });
-        }
-        // Chords: a bright plucked arpeggio in sixteenths.
-        for (int s = 0; s < 16; ++s) {
-            const double f = Midi(chords[c][s % 3] + (s % 6 >= 3 ? 12 : 0));
-            Add(out, t0 + s * beat / 4, 0.35, true, [f](double t) {
-                return 0.07 * (Square(f * t, 0.25) + 0.5 * std::sin(2 * kPi * 2 * f * t)) *
-                       Pluck(t, 0.002, 0.07);
-            });
-        }
-        // Drums: kick on 1 and 3, clap on 2 and 4, hats on the eighths.
-        for (int b = 0; b < 4; ++b) {
-            const double at = t0 + b * beat;
-            if (b % 2 == 0)
-                Add(out, at, 0.25, true, [](double t) {
-                    const double f = 50 + 120 * std::exp(-t / 0.03);
-                    return 0.55 * std::sin(2 * kPi * f * t) * Pluck(t, 0.001, 0.09);
+    for (size_t si = 0; si < sections.size(); ++si) {
+        const Section& sec = sections[si];
+        const double s0 = static_cast<double>(si) * 8 * bar;
+        for (int b = 0; b < 8; ++b) {
+            const Chord& chord = kChords[sec.chords[b]];
+            const double t0 = s0 + b * bar;
+            const bool breakdown = sec.drums == 2 && b < 4;
+            // Bass: root and octave in eighths; syncopated root and fifth in B; held in the
+            // breakdown.
+            if (breakdown) {
+                const double f = Midi(chord.root);
+                Add(out, t0, bar, true, [f, bar](double t) {
+                    return 0.2 * Triangle(f * t) * Hold(t, bar - 0.1, 0.02, 0.08);
                 });
-            else
-                Add(out, at, 0.2, true,
-                    [&noise](double t) { return 0.22 * noise.Next() * Pluck(t, 0.001, 0.05); });
+            } else {
+                for (int e = 0; e < 8; ++e) {
+                    int note = chord.root + (e % 2 ? 12 : 0);
+                    if (sec.drums == 1) {
+                        if (e == 1 || e == 5) continue;  // rests that swing the line
+                        note = chord.root + (e == 3 || e == 7 ? 7 : e == 6 ? 12 : 0);
+                    }
+                    const double f = Midi(note);
+                    Add(out, t0 + e * beat / 2, beat / 2, true,
+                        [f](double t) { return 0.30 * Triangle(f * t) * Pluck(t, 0.005, 0.12); });
+                }
+            }
+            // The arpeggio: bright plucks in sixteenths (or eighths), none in the breakdown.
+            if (!breakdown) {
+                const int steps = sec.sixteenths ? 16 : 8;
+                for (int s = 0; s < steps; ++s) {
+                    const int up = sec.sixteenths ? (s % 6 >= 3 ? 12 : 0) : (s % 4 == 3 ? 12 : 0);
+                    const double f = Midi(chord.notes[s % 3] + up);
+                    const double level = sec.sixteenths ? 0.07 : 0.085;
+                    Add(out, t0 + s * bar / steps, 0.35, true, [f, level](double t) {
+                        return level * (Square(f * t, 0.25) + 0.5 * std::sin(2 * kPi * 2 * f * t)) *
+                               Pluck(t, 0.002, 0.07);
+                    });
+                }
+            }
+            // Held chords: soft, slightly detuned triangles.
+            if (sec.pad > 0)
+                for (int n : chord.notes) {
+                    const double f = Midi(n - 12);
+                    const double level = sec.pad;
+                    Add(out, t0, bar + 0.3, true, [f, level, bar](double t) {
+                        return level * (Triangle(f * t) + Triangle(f * 1.004 * t)) *
+                               Hold(t, bar - 0.05, 0.25, 0.3);
+                    });
+                }
+            // Drums.
+            for (int q = 0; q < 4; ++q) {
+                const double at = t0 + q * beat;
+                const bool kick = sec.drums == 0   ? q % 2 == 0
+                                  : sec.drums == 1 ? q == 0 || q == 2
+                                                   : !breakdown;  // four on the floor
+                if (kick) Add(out, at, 0.25, true, Kick);
+                if (sec.drums == 1 && q == 2)  // the pushed kick of B
+                    Add(out, at - beat / 2, 0.25, true, Kick);
+                const bool clap = breakdown ? q == 3 : q % 2 == 1;
+                if (clap)
+                    Add(out, at, 0.2, true,
+                        [&noise](double t) { return 0.22 * noise.Next() * Pluck(t, 0.001, 0.05); });
+            }
+            // Hats: eighths, sixteenths in B, a shaker in the breakdown; a roll at the end of
+            // the build.
+            const int hats = sec.drums == 1 ? 16 : 8;
+            for (int e = 0; e < hats; ++e) {
+                const double level = breakdown ? 0.03 : (e % 2 ? 0.07 : 0.045);
+                Add(out, t0 + e * bar / hats, 0.05, true, [&noise, level](double t) {
+                    return level * noise.Next() * Pluck(t, 0.0005, 0.012);
+                });
+            }
+            if (sec.drums == 2 && b == 7)
+                for (int r = 0; r < 16; ++r) {
+                    const double level = 0.05 + 0.12 * r / 15.0;
+                    Add(out, t0 + r * bar / 16, 0.1, true, [&noise, level](double t) {
+                        return level * noise.Next() * Pluck(t, 0.001, 0.03);
+                    });
+                }
         }
-        for (int e = 0; e < 8; ++e)
-            Add(out, t0 + e * beat / 2, 0.05, true, [&noise, e](double t) {
-                return (e % 2 ? 0.07 : 0.045) * noise.Next() * Pluck(t, 0.0005, 0.012);
-            });
-    }
-    Buffer lead = Silence(bars * 4 * beat);
-    for (const Note& n : melody) {
-        const double f = Midi(n.note);
-        const double length = n.length * beat * 0.9;
-        Add(lead, n.at * beat, length + 0.1, true, [f, length](double t) {
-            const double vibrato = 1 + 0.004 * std::sin(2 * kPi * 5.5 * t) * std::min(1.0, t * 3);
-            return 0.16 * (Square(f * vibrato * t, 0.5) * 0.6 + Triangle(f * vibrato * t) * 0.4) *
-                   Hold(t, length, 0.01, 0.08);
-        });
+        // The lead: a square and triangle with a slow vibrato; and the third below it.
+        for (const Note& n : sec.melody) {
+            const int note = n.note + (n.at >= sec.shiftFrom * 4 ? sec.melodyShift : 0);
+            const double noteLength = n.length * beat * 0.9;
+            for (int voice = 0; voice < (sec.harmony ? 2 : 1); ++voice) {
+                // A third below in C major: major under E, A and B, minor under the rest.
+                const int pc = note % 12;
+                const int third = pc == 4 || pc == 9 || pc == 11 ? 4 : 3;
+                const double f = Midi(note - (voice ? third : 0));
+                const double level = voice ? 0.07 : 0.16;
+                Add(lead, s0 + n.at * beat, noteLength + 0.1, true,
+                    [f, noteLength, level](double t) {
+                        const double vibrato =
+                            1 + 0.004 * std::sin(2 * kPi * 5.5 * t) * std::min(1.0, t * 3);
+                        return level *
+                               (Square(f * vibrato * t, 0.5) * 0.6 +
+                                Triangle(f * vibrato * t) * 0.4) *
+                               Hold(t, noteLength, 0.01, 0.08);
+                    });
+            }
+        }
     }
     LowPass(lead, 3500, true);
     for (size_t i = 0; i < out.size(); ++i) out[i] += lead[i];

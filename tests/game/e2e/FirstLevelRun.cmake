@@ -6,7 +6,7 @@
 #   cmake -DDUSTDASH=<exe> -DSCRIPT=<touch script> -DWORK=<folder> -P FirstLevelRun.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-# The transfer ends near frame 980; the run stops soon after, before the vacbot could reach
+# The transfer ends near frame 900; the run stops soon after, before the vacbot could reach
 # anything that changes its power.
 execute_process(
   COMMAND "${DUSTDASH}" --headless --fixed-dt 0.016666 --frames 1100 --level 3
@@ -29,9 +29,9 @@ string(JSON active GET "${report}" activePlayer name)
 expect("active player" "${active}" "Vacbot")
 
 # 1 to start, 4 in the middle row, 5 in the left cluster, +5 at the first gate, 5 beside the
-# left lane that only the ring reaches, -2 at the second gate, 6 before the vacbot.
+# left lane that only the ring reaches, -2 at the second gate.
 string(JSON carried GET "${report}" carriedBatteries)
-expect("carried batteries" "${carried}" "24")
+expect("carried batteries" "${carried}" "18")
 string(JSON power GET "${report}" model vacbotPower)
 math(EXPR expectedPower "10 * ${carried}")
 expect("vacbot power" "${power}" "${expectedPower}")
@@ -52,11 +52,11 @@ foreach(name ${order})
   endif()
   math(EXPR i "${i} + 1")
 endforeach()
-# The transfer of 24 batteries: 23 waits of 0.2 s between departures, each ending on the first
+# The transfer of 18 batteries: 17 waits of 0.2 s between departures, each ending on the first
 # frame past it (13 frames of 0.016666 s), then the last flight's 51 physics steps of 0.02 s.
 string(JSON transferFrame GET "${report}" stateHistory 4 frame)
 string(JSON vacbotFrame GET "${report}" stateHistory 5 frame)
 math(EXPR transferFrames "${vacbotFrame} - ${transferFrame}")
-if(transferFrames LESS 355 OR transferFrames GREATER 365)
+if(transferFrames LESS 277 OR transferFrames GREATER 287)
   message(FATAL_ERROR "the transfer took ${transferFrames} frames")
 endif()

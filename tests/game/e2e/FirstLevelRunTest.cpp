@@ -58,10 +58,11 @@ TEST_F(FirstLevelRunTest, TheRecordedRunGathersPassesTheLeftGatesAndChargesTheVa
     ASSERT_NE(Boot(), nullptr);
     // Found by name while they still lie on the track; collecting takes them into the ring.
     std::vector<Engine::Ref<Battery>> placed;
-    for (int i = 0; i <= 24; ++i) {
+    for (int i = 0; i <= 13; ++i) {
         placed.emplace_back(Placed(i));
         ASSERT_TRUE(placed.back()) << i;
     }
+    EXPECT_EQ(Placed(14), nullptr);  // no more lie on the track
     Engine::InputScriptPlayer::Play(std::move(*script));
     int atTransfer = -1;
     for (int frame = 0; frame < 1100; ++frame) {
@@ -71,21 +72,22 @@ TEST_F(FirstLevelRunTest, TheRecordedRunGathersPassesTheLeftGatesAndChargesTheVa
     }
 
     // Touched by the runner, and, in the row beside its lane (9 to 13), by the ring alone; the
-    // second gate took back the last two picked up, 12 and 13. The right lane's row stays.
-    for (int i = 0; i <= 24; ++i) {
+    // second gate took back the last two picked up, 12 and 13.
+    for (int i = 0; i <= 13; ++i) {
         Battery* b = placed[i].get();
         ASSERT_NE(b, nullptr) << i;
-        const bool rightLane = i >= 14 && i <= 18;
-        EXPECT_EQ(b->isPickedUp(), !rightLane) << i;
-        EXPECT_EQ(Carries(b), !rightLane && i != 12 && i != 13) << i;
+        EXPECT_TRUE(b->isPickedUp()) << i;
+        EXPECT_EQ(Carries(b), i != 12 && i != 13) << i;
     }
     EXPECT_TRUE(Gate<AdditionGate>("GatePlus5")->hasActivated());
     EXPECT_TRUE(Gate<SubstractionGate>("GateMinus2")->hasActivated());
     EXPECT_FALSE(Gate<SubstractionGate>("GateMinus3")->hasActivated());
     EXPECT_FALSE(Gate<AdditionGate>("GatePlus4")->hasActivated());
-    EXPECT_EQ(atTransfer, 24);
-    EXPECT_EQ(Collector()->batteryCount(), 24);
-    EXPECT_EQ(Manager()->Model()->Vacbot().PowerLevel().Value(), 240);
+    // 1 to start, 4 in the middle row, 5 in the left cluster, +5 at the first gate, 5 beside
+    // the lane, -2 at the second gate.
+    EXPECT_EQ(atTransfer, 18);
+    EXPECT_EQ(Collector()->batteryCount(), 18);
+    EXPECT_EQ(Manager()->Model()->Vacbot().PowerLevel().Value(), 180);
 
     const std::vector<std::string> order = {"InitializeGameState",      "WaitForInputGameState",
                                             "StartGameState",           "CollectorGameState",

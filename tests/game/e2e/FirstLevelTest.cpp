@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/physics/Rigidbody.h"
@@ -141,8 +142,11 @@ TEST_F(FirstLevelTest, TheWholeLevelPlaysIntoTheNextOne) {
 
     // What the level pays, and how the vacbot's power moves.
     std::vector<int> payments;
-    Level()->onRewardEarned.Subscribe(
-        [&](const CleanRewardData& r) { payments.push_back(r.money); });
+    std::vector<double> paidAt;
+    Level()->onRewardEarned.Subscribe([&](const CleanRewardData& r) {
+        payments.push_back(r.money);
+        paidAt.push_back(Engine::Time::timeAsDouble());
+    });
     std::vector<int> gains, losses;
     int power = startPower;
     model->Vacbot().PowerLevel().Subscribe([&](const int& p) {
@@ -224,7 +228,17 @@ TEST_F(FirstLevelTest, TheWholeLevelPlaysIntoTheNextOne) {
     EXPECT_EQ(sounds.value("Bgm", 0), 1);
     EXPECT_GT(sounds.value("Battery", 0), 0);
     EXPECT_GT(sounds.value("GatePlus", 0) + sounds.value("GateMinus", 0), 0);
-    EXPECT_EQ(sounds.value("Payment", 0), static_cast<int>(payments.size()));
+    // A payment tick at most every sixth of a second: a payment heard, then those that follow
+    // it within that time unheard.
+    int ticks = 0;
+    double lastTick = -1.0;
+    for (double t : paidAt)
+        if (ticks == 0 || t - lastTick >= 1.0 / 6.0 - 1e-9) {
+            ++ticks;
+            lastTick = t;
+        }
+    EXPECT_LT(ticks, static_cast<int>(payments.size()));  // the floor's bonus came in a burst
+    EXPECT_EQ(sounds.value("Payment", 0), ticks);
     EXPECT_EQ(sounds.value("Swallow", 0), static_cast<int>(gains.size()));
     EXPECT_EQ(sounds.value("KnockBack", 0), 1);
     EXPECT_GT(sounds.value("Goal", 0), 0);

@@ -69,8 +69,8 @@ TEST_F(LevelCheckTest, EveryLevelEndsInAPickupNoReachablePowerPays) {
 TEST_F(LevelCheckTest, TheBoundCountsBatteriesAdditionsAndEnemies) {
     Level* level = Build(0);
     ASSERT_NE(level, nullptr);
-    // The first level: one carried battery and 23 on the track, a +4 gate, enemies 10 and 20.
-    EXPECT_EQ(LevelCheck::MaxReachablePower(*level), 10 * (1 + 23 + 4) + 10 + 20);
+    // The first level: one carried battery and 17 on the track, a +4 gate, enemies 10 and 20.
+    EXPECT_EQ(LevelCheck::MaxReachablePower(*level), 10 * (1 + 17 + 4) + 10 + 20);
 }
 
 TEST_F(LevelCheckTest, BrokenLevelsAreNamedWithTheirFault) {

@@ -7,8 +7,11 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
@@ -56,6 +59,12 @@ protected:
         Level()->onRewardEarned.OnNext(CleanRewardData{Engine::Vector3{0.f}, 10});
         Frames(3);
     }
+    // The pitch of the effect channel that plays the payment tick.
+    static float PaymentPitch() {
+        for (auto* source : Engine::Runtime::Get()->FindObjectsOfType<Engine::AudioSource>(true))
+            if (source->clip() && source->clip()->name() == "Payment") return source->pitch();
+        return 0.f;
+    }
 };
 
 TEST_F(GameSoundsTest, TheMusicStartsWithTheFirstTouchAndPaymentsTick) {
@@ -68,22 +77,67 @@ TEST_F(GameSoundsTest, TheMusicStartsWithTheFirstTouchAndPaymentsTick) {
     EXPECT_TRUE(SoundManager::Instance()->BgmPlaying());
     EXPECT_TRUE(SoundManager::Instance()->BgmLooping());
     Pay();
+    EXPECT_EQ(Plays("Payment"), 1);
+    EXPECT_FLOAT_EQ(PaymentPitch(), 1.f);
+    // Payments closer than a sixth of a second tick once: a completed floor's ten bonus
+    // payments in half a second do not rattle.
+    Pay();
+    Pay();
+    EXPECT_EQ(Plays("Payment"), 1);
+    // Those that keep coming tick six times a second at most, each a step higher.
+    Frames(5);
     Pay();
     EXPECT_EQ(Plays("Payment"), 2);
+    const float second = PaymentPitch();
+    EXPECT_GT(second, 1.f);
+    Frames(10);
+    Pay();
+    EXPECT_EQ(Plays("Payment"), 3);
+    EXPECT_GT(PaymentPitch(), second);
+    // After a pause the next streak starts at the bottom again.
+    Frames(60);
+    Pay();
+    EXPECT_EQ(Plays("Payment"), 4);
+    EXPECT_FLOAT_EQ(PaymentPitch(), 1.f);
     // Further touches do not restart the music.
     FirstTouch();
     EXPECT_EQ(Plays("Bgm"), 1);
 }
 
-// The first level's run: press, steer a little, and the runner picks up batteries and goes
-// through gates on its own way to the vacbot.
+// A level's reload (a game over, or the next level) keeps the sound manager and its music: the
+// piece plays on, and the new scene's first touch does not start it again.
+TEST_F(GameSoundsTest, TheMusicCarriesOnThroughALevelReload) {
+    ASSERT_NE(Boot(), nullptr);
+    Frames(2);
+    FirstTouch();
+    ASSERT_EQ(Plays("Bgm"), 1);
+    const Engine::Ref<SoundManager> manager = SoundManager::Instance();
+    const Engine::Ref<GameManager> firstScene = Manager();
+    for (int reload = 0; reload < 2; ++reload) {
+        Engine::SceneManager::LoadScene(0);
+        Frames(3);
+        ASSERT_NE(Manager(), nullptr);
+        EXPECT_EQ(SoundManager::Instance(), manager.get());
+        EXPECT_TRUE(SoundManager::Instance()->BgmPlaying());
+        FirstTouch();
+        Frames(30);
+        EXPECT_EQ(Plays("Bgm"), 1);
+        EXPECT_TRUE(SoundManager::Instance()->BgmPlaying());
+    }
+    EXPECT_EQ(firstScene.get(), nullptr);  // the scene itself was made anew
+    EXPECT_EQ(runtime->FindObjectsOfType<SoundManager>().size(), 1u);
+}
+
+// The first level's run: press, steer into the left lane, and the runner picks up batteries
+// and goes through the gates on its way to the vacbot.
 TEST_F(GameSoundsTest, ACollectorRunSoundsItsPickupsAndGates) {
     Engine::Screen::SetSize(540, 960);
     std::string error;
     auto script = Engine::InputScript::Parse(R"([
         {"t": 0.5, "touch": "down", "x": 270, "y": 300},
-        {"t": 0.7, "touch": "move", "x": 280, "y": 300},
-        {"t": 4.0, "touch": "up", "x": 280, "y": 300}])",
+        {"t": 0.7, "touch": "move", "x": 200, "y": 300},
+        {"t": 0.9, "touch": "move", "x": 101, "y": 300},
+        {"t": 4.0, "touch": "up", "x": 101, "y": 300}])",
                                              "run script", error);
     ASSERT_TRUE(script) << error;
     ASSERT_NE(Boot(), nullptr);
@@ -147,7 +201,11 @@ TEST_F(GameSoundsTest, EveryClipOfTheGameIsASoundUnderTheManagersFolder) {
         auto clip = Engine::Resources::Load<Engine::AudioClip>("Sounds/" + name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->length(), 0.04f) << name;
-        EXPECT_LT(clip->length(), name == names.front() ? 60.f : 2.f) << name;
+        // The music plays a minute or more before it comes round again; the effects are short.
+        if (name == names.front())
+            EXPECT_GE(clip->length(), 60.f) << name;
+        else
+            EXPECT_LT(clip->length(), 2.f) << name;
     }
 }
 
