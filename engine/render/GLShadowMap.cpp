@@ -137,8 +137,7 @@ void GLShadowMap::Render(const Camera& cam, const Light& light, GLMeshBuffers& m
         j = runEnd(i);
         if (j - i < 2) continue;
         for (size_t k = i; k < j; ++k)
-            _instances.Add(_casters[k].renderer->renderMatrix(), glm::mat3(1.f),
-                           Vector4(0.f));
+            _instances.Add(_casters[k].renderer->renderMatrix(), glm::mat3(1.f), Vector4(0.f));
     }
     _instances.Upload();
 
@@ -173,9 +172,8 @@ void GLShadowMap::Render(const Camera& cam, const Light& light, GLMeshBuffers& m
             instance += n;
         } else {
             glBindVertexArray(mesh.gpu.vao);
-            glUniformMatrix4fv(
-                _objectToWorld, 1, GL_FALSE,
-                glm::value_ptr(_casters[i].renderer->renderMatrix()));
+            glUniformMatrix4fv(_objectToWorld, 1, GL_FALSE,
+                               glm::value_ptr(_casters[i].renderer->renderMatrix()));
             glDrawElements(GL_TRIANGLES, mesh.gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         }
         ++stats.shadowDrawCalls;

@@ -183,10 +183,10 @@ private:
         } else if (_transferSeen && Entry()["transferSeconds"].is_null() &&
                    !Is<State::BatteryTransferGameState>(state)) {
             // From the run's log: when the transfer was entered and when the next state was.
-            const auto& history = PlayLog::History();
-            for (size_t i = history.size(); i-- > 1;)
-                if (*history[i - 1].type == typeid(State::BatteryTransferGameState)) {
-                    Entry()["transferSeconds"] = history[i].time - history[i - 1].time;
+            for (size_t i = PlayLog::StateCount(); i-- > 1;)
+                if (*PlayLog::State(i - 1).type == typeid(State::BatteryTransferGameState)) {
+                    Entry()["transferSeconds"] =
+                        PlayLog::State(i).time - PlayLog::State(i - 1).time;
                     break;
                 }
         }
