@@ -204,6 +204,9 @@ std::shared_ptr<Texture> Texture::FromImageMemory(const void* bytes, size_t size
         return nullptr;
     }
     if (!header || w <= 0 || h <= 0) {
+        // The header's own decoder says why (the header probe tries every format in turn).
+        if (stbi_uc* img = stbi_load_from_memory(b, static_cast<int>(size), &w, &h, &channels, 4))
+            stbi_image_free(img);
         error = fmt::format("{}: not a readable image ({})", label, stbi_failure_reason());
         return nullptr;
     }
