@@ -12,9 +12,13 @@ TransformChanges::~TransformChanges() {
     for (Transform* t : _list) t->_changeQueued = false;
 }
 
+namespace {
+// The last stamp given: while it stays, no transform anywhere changed its place.
+Transform::Version s_lastStamp = 0;
+}  // namespace
+
 Transform::Version Transform::NextStamp() {
-    static Version s_last = 0;
-    return ++s_last;
+    return ++s_lastStamp;
 }
 
 Transform::~Transform() {
@@ -81,6 +85,7 @@ void Transform::TellWatchers(bool respectCarriers, bool carried) {
 }
 
 Transform::Version Transform::version() const {
+    if (_checkedAt == s_lastStamp) return _worldStamp;
     Version v = _stamp;
     for (const Transform* t = _parent; t; t = t->_parent) v = std::max(v, t->_stamp);
     return v;
@@ -107,17 +112,21 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 // The world pose is worked out when it is read after a change of the transform or of one
 // above it, once for every reader.
 Transform::Version Transform::Refresh() const {
+    // Nothing moved since it was last brought up to date: reads between writes (a frame's
+    // many looks at the same objects) cost no walk.
+    if (_checkedAt == s_lastStamp) return _worldStamp;
     if (!_parent) {
         if (_worldStamp != _stamp) Recompute();
         _worldStamp = _stamp;
-        return _stamp;
+    } else {
+        const Version chain = std::max(_parent->Refresh(), _stamp);
+        if (_worldStamp != chain) {
+            Recompute();
+            _worldStamp = chain;
+        }
     }
-    const Version chain = std::max(_parent->Refresh(), _stamp);
-    if (_worldStamp != chain) {
-        Recompute();
-        _worldStamp = chain;
-    }
-    return chain;
+    _checkedAt = s_lastStamp;
+    return _worldStamp;
 }
 
 // The parent's pose is up to date when this runs.

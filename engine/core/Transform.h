@@ -144,6 +144,7 @@ private:
     mutable Vector3 _worldScale{1.f};
     Version _stamp = NextStamp();     // of the last change of its own place
     mutable Version _worldStamp = 0;  // the chain's stamp the cached world pose was made for
+    mutable Version _checkedAt = 0;   // the last stamp given when _worldStamp was found current
     unsigned _hierarchyVersion = 0;
     bool _changeQueued = false;
     bool _carrier = false;  // one of its watchers carries
