@@ -10,8 +10,8 @@
 
 #include <AL/al.h>
 #include <fmt/format.h>
-// Samples come out as floats and are turned into 16 bits here, clamped (the decoder's own
-// conversion overflows on some damaged files).
+// The decoder itself is compiled in StbVorbis.cpp.
+#define STB_VORBIS_HEADER_ONLY
 #define STB_VORBIS_NO_INTEGER_CONVERSION
 #define STB_VORBIS_NO_STDIO
 #include <stb_vorbis.h>
