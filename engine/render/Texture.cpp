@@ -20,6 +20,22 @@ namespace {
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(Math::Clamp01(v) * 255.f));
 }
+
+// What stands for an image that cannot be read: eight by eight squares of magenta and black,
+// which nobody takes for the real thing.
+void FillChecker(std::vector<uint8_t>& rgba, int width, int height) {
+    const int square = std::max(1, std::min(width, height) / 8);
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool dark = (x / square + y / square) % 2 == 1;
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = dark ? 0 : 255;
+            p[1] = 0;
+            p[2] = dark ? 0 : 255;
+            p[3] = 255;
+        }
+}
 }  // namespace
 
 Texture::Texture(int width, int height, const Color& fill, TextureFormat format)
@@ -48,6 +64,7 @@ Texture::Texture(const Texture& o)
       _format(o._format),
       _pixels(o._pixels),
       _encoded(o._encoded),
+      _file(o._file),
       _filter(o._filter),
       _wrap(o._wrap),
       _mipmaps(o._mipmaps) {
@@ -67,9 +84,10 @@ bool Texture::DecodeNow(std::string& error) const {
     _encoded.shrink_to_fit();
     _pixels.assign(static_cast<size_t>(_width) * _height * 4, 255);
     if (!img || w != _width || h != _height) {
-        error = fmt::format("{}: not a readable image ({})", _name,
+        error = fmt::format("{}: not a readable image ({})", _file.empty() ? _name : _file,
                             img ? "its size changed" : stbi_failure_reason());
         stbi_image_free(img);
+        FillChecker(_pixels, _width, _height);
         return false;
     }
     // Image files list the top row first; ours is the bottom row.
@@ -81,7 +99,7 @@ bool Texture::DecodeNow(std::string& error) const {
 
 void Texture::Decode() const {
     std::string error;
-    if (!DecodeNow(error)) Log::Error("{}; it is drawn white", error);
+    if (!DecodeNow(error)) Log::Error("{}; a placeholder is drawn in its place", error);
 }
 
 Color Texture::GetPixel(int x, int y) const {
@@ -213,6 +231,7 @@ std::shared_ptr<Texture> Texture::FromImageMemory(const void* bytes, size_t size
     auto t = std::shared_ptr<Texture>(
         new Texture(Encoded{}, w, h, std::string(static_cast<const char*>(bytes), size)));
     t->SetName(std::string(label));
+    t->_file = std::string(label);
     return t;
 }
 
@@ -236,10 +255,9 @@ const std::shared_ptr<Texture>& Texture::white() {
 }
 
 std::shared_ptr<Texture> Texture::Placeholder() {
-    constexpr int kSize = 8;
-    auto t = std::make_shared<Texture>(kSize, kSize, Color(1.f, 0.f, 1.f, 1.f));
-    for (int y = 0; y < kSize; ++y)
-        for (int x = (y + 1) % 2; x < kSize; x += 2) t->SetPixel(x, y, Color(0.f, 0.f, 0.f, 1.f));
+    std::vector<uint8_t> rgba;
+    FillChecker(rgba, 8, 8);
+    auto t = std::make_shared<Texture>(8, 8, std::move(rgba));
     t->SetFilterMode(FilterMode::Point);
     t->SetName("Placeholder");
     return t;

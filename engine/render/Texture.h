@@ -73,8 +73,8 @@ public:
     unsigned samplerVersion() const { return _samplerVersion; }
 
     // A PNG or JPEG file of at most kMaxImageSide pixels a side. Null and `error` (naming
-    // `label`) when its header is bad; a body that does not decode is said once when the pixels
-    // are first needed, and the image is white then.
+    // `label`) when its header is bad; a body that does not decode is said once when the
+    // pixels are first needed, and the image is the placeholder's checkerboard then.
     static constexpr int kMaxImageSide = 4096;
     static std::shared_ptr<Texture> FromImageMemory(const void* bytes, size_t size,
                                                     std::string_view label, std::string& error);
@@ -106,6 +106,7 @@ private:
     TextureFormat _format = TextureFormat::RGBA8;
     mutable std::vector<uint8_t> _pixels;
     mutable std::string _encoded;  // the image file, until its pixels are first needed
+    std::string _file;             // what it was read from, for the line when it does not decode
     Rect _dirty;
     FilterMode _filter = FilterMode::Bilinear;
     TextureWrapMode _wrap = TextureWrapMode::Repeat;

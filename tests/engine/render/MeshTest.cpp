@@ -152,7 +152,7 @@ TEST(TextureImages, PngRowsAreFlippedSoRowZeroIsTheBottom) {
     EXPECT_NE(error.find("Textures/Bad.png"), std::string::npos);
 
     // The pixels are decoded when first asked for; a body that does not decode is said once
-    // then, naming the file, and the image is white.
+    // then, naming the file, and the image is the placeholder's magenta and black squares.
     std::vector<uint8_t> broken(png.begin(),
                                 png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
     error.clear();
@@ -161,7 +161,8 @@ TEST(TextureImages, PngRowsAreFlippedSoRowZeroIsTheBottom) {
     EXPECT_EQ(late->width(), 1);
     EXPECT_EQ(late->height(), 2);
     LogCapture log;
-    EXPECT_EQ(late->GetPixel(0, 1), Color(1, 1, 1, 1));
+    EXPECT_EQ(late->GetPixel(0, 1), Color(0, 0, 0, 1));
+    EXPECT_EQ(late->GetPixel(0, 0), Color(1, 0, 1, 1));
     EXPECT_EQ(late->pixels().size(), 8u);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("Textures/Cut.png"));
@@ -181,7 +182,7 @@ TEST(TextureImages, HugeImagesAndOtherFormatsAreRefusedUndecoded) {
     };
     const std::pair<std::string, const char*> cases[] = {
         {png(4097, 4097), "a 4097x4097 image is larger than 4096 pixels a side"},
-        {png(60000, 60000), "too large"},
+        {png(60000, 60000), "not a readable image"},
         {png(5000, 16), "a 5000x16 image is larger than 4096 pixels a side"},
         {std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0", 14), "neither a PNG nor a JPEG"},
         {"GIF89a\x01\0\x01\0", "neither a PNG nor a JPEG"},

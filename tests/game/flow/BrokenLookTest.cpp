@@ -87,6 +87,13 @@ TEST_P(BrokenLook, IsSaidOnceAndStoodInForWhileTheGamePlays) {
         Frames(3);
         EXPECT_TRUE(Waiting());
     }
+    // An image whose header reads is decoded when its pixels are first needed (a window's
+    // first frame): it is a checkerboard then.
+    if (auto texture =
+            b.truncate ? Engine::Resources::Load<Engine::Texture>(b.resource) : nullptr) {
+        EXPECT_EQ(texture->GetPixel(0, 0), Engine::Color(1.f, 0.f, 1.f, 1.f));
+        texture->GetPixel(texture->width() - 1, 0);
+    }
     int said = 0;
     for (const auto& line : log.lines())
         if (line.text.find(b.resource) != std::string::npos) {
@@ -94,6 +101,7 @@ TEST_P(BrokenLook, IsSaidOnceAndStoodInForWhileTheGamePlays) {
             EXPECT_EQ(line.level, Engine::LogLevel::Error);
             EXPECT_NE(line.text.find(b.file), std::string::npos) << line.text;
             EXPECT_TRUE(line.text.ends_with("; a placeholder stands in for it") ||
+                        line.text.ends_with("; a placeholder is drawn in its place") ||
                         line.text.ends_with("; it is left out"))
                 << line.text;
         }

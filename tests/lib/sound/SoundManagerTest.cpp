@@ -292,9 +292,12 @@ TEST_F(SoundManagerTest, AClipThatFailsLeavesTheChannelIdleAndTheGamePlaysOn) {
     EXPECT_TRUE(log.Contains("can't load asset name=Broken"));
     m.PlaySe("Missing");
     Frames(3);
-    // One line for each: the clip cache's, with what was wrong with the file.
+    // One line for each: the clip cache's, with the engine's reason.
     ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_EQ(log.lines()[1].text.rfind("can't load asset name=Missing", 0), 0u);
+    EXPECT_EQ(log.lines()[1].text.rfind(
+                  "can't load asset name=Missing: resource \"Sounds/Missing\" not found", 0),
+              0u)
+        << log.lines()[1].text;
     // Once the failure is known a request for it changes nothing.
     m.PlaySe("A");
     EXPECT_EQ(m.PlaySe("Broken", 0, false, false), 1);
