@@ -344,11 +344,12 @@ TEST_P(Reentrancy, EveryoneElseGetsEachCallOnceAndNothingReadsFreedMemory) {
 
         // And, for everyone but the actors, at least once in every frame and step it lived
         // through whole: from its Start to its first OnDisable.
-        auto frameOf = [&](Call call) {
+        // (`life` named again: clang 14 cannot capture a structured binding.)
+        auto frameOf = [&, &life = life](Call call) {
             const Event* e = life.First(call);
             return e ? e->frame : lastFrame + 1;
         };
-        auto stepOf = [&](Call call) {
+        auto stepOf = [&, &life = life](Call call) {
             const Event* e = life.First(call);
             return e ? e->step : lastStep + 1;
         };
