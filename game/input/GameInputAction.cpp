@@ -84,9 +84,11 @@ void GameInputAction::PlayerActions::AddCallbacks(IPlayerActions* instance) cons
     using Method = void (IPlayerActions::*)(const CallbackContext&);
     const std::pair<Engine::InputAction*, Method> actions[] = {
         {Drag(), &IPlayerActions::OnDrag}, {TouchStart(), &IPlayerActions::OnTouchStart}};
-    for (const auto& [action, method] : actions)
+    for (const auto& [action, bound] : actions)
         for (Engine::InputAction::Event* phase :
              {&action->started(), &action->performed(), &action->canceled()}) {
+            // A structured binding cannot be captured by every compiler the game builds with.
+            const Method method = bound;
             Engine::Subscription attachment = phase->Add(
                 [instance, method](const CallbackContext& c) { (instance->*method)(c); });
             if (owner) attachment.AddTo(*owner);

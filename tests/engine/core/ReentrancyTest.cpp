@@ -342,12 +342,14 @@ TEST_P(Reentrancy, EveryoneElseGetsEachCallOnceAndNothingReadsFreedMemory) {
 
         // And, for everyone but the actors, at least once in every frame and step it lived
         // through whole: from its Start to its first OnDisable.
+        // A structured binding cannot be captured by every compiler the tests build with.
+        const auto& lived = life;
         auto frameOf = [&](Call call) {
-            const Event* e = life.First(call);
+            const Event* e = lived.First(call);
             return e ? e->frame : lastFrame + 1;
         };
         auto stepOf = [&](Call call) {
-            const Event* e = life.First(call);
+            const Event* e = lived.First(call);
             return e ? e->step : lastStep + 1;
         };
         const uint64_t awakeFrame = frameOf(Call::Awake);
