@@ -157,8 +157,9 @@ test('after its graphics are lost and given back the game draws again, the paint
   try {
     const page = await open(context, url, log);
     await startRun(page);
-    // The vacbot's phase, once it has swept a few cells of a floor clean.
-    await until(page, (r) => r.state === 'VacbotGameState' && r.cellsPaid >= 4, 'the vacbot to clean a floor', 120000);
+    // The vacbot's phase, once it has swept a few cells of a floor clean: going straight on, it
+    // cleans the middle column of the first level's floor, three cells.
+    await until(page, (r) => r.state === 'VacbotGameState' && r.cellsPaid >= 3, 'the vacbot to clean a floor', 120000);
     const result = await page.evaluate(() => new Promise((done, fail) => {
       const canvas = document.getElementById('canvas');
       const loss = window.testGL().getExtension('WEBGL_lose_context');
@@ -350,7 +351,8 @@ test('the phone vibrates as the game\'s vibration switch says', async () => {
     await tap(page, cdp, ...middle(270, 600));
     await page.waitForTimeout(200);
     const count = await page.evaluate(() => window.testBuzz.length);
-    const picked = (r) => r.sounds[PICKUP] ?? 0;
+    // The battery pickup's sound, heard once a battery.
+    const picked = (r) => r.sounds.Battery ?? 0;
     const off = await report(page);
     await until(page, (r) => picked(r) >= picked(off) + 2, 'more batteries after the switch', 30000);
     assert.equal(await page.evaluate(() => window.testBuzz.length), count, 'no vibration once it is switched off');
