@@ -84,13 +84,12 @@ void GameInputAction::PlayerActions::AddCallbacks(IPlayerActions* instance) cons
     using Method = void (IPlayerActions::*)(const CallbackContext&);
     const std::pair<Engine::InputAction*, Method> actions[] = {
         {Drag(), &IPlayerActions::OnDrag}, {TouchStart(), &IPlayerActions::OnTouchStart}};
-    for (const auto& [action, bound] : actions)
+    for (const auto& [action, method] : actions)
         for (Engine::InputAction::Event* phase :
              {&action->started(), &action->performed(), &action->canceled()}) {
-            // A structured binding cannot be captured by every compiler the game builds with.
-            const Method method = bound;
-            Engine::Subscription attachment = phase->Add(
-                [instance, method](const CallbackContext& c) { (instance->*method)(c); });
+            // Copied by name: clang 14 cannot capture a structured binding.
+            Engine::Subscription attachment =
+                phase->Add([instance, m = method](const CallbackContext& c) { (instance->*m)(c); });
             if (owner) attachment.AddTo(*owner);
             receiver.attachments += std::move(attachment);
         }
