@@ -64,15 +64,15 @@ function(dustdash_web_page target)
   file(GLOB_RECURSE wavs CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/assets/*.wav)
   set(oggs)
   set(ogg_preloads)
-  # The music is a minute long and low-passed at 7 kHz: at 16 kHz and a lower quality it keeps
-  # what it has in 175 KB, where the effects' setting would take 290 KB of the budget.
+  # The music is a minute long and low-passed at 7 kHz: at 16 kHz and Vorbis's lowest quality
+  # it keeps its band in 140 KB, where the effects' setting would take 290 KB of the budget.
   set(web_music Sounds/Bgm.wav)
   foreach(wav ${wavs})
     string(REGEX REPLACE "\\.wav$" ".ogg" rel ${wav})
     set(ogg ${CMAKE_BINARY_DIR}/web-sounds/${rel})
     set(quality -q 2)
     if(wav IN_LIST web_music)
-      set(quality -q 0 --resample 16000)
+      set(quality -q -1 --resample 16000)
     endif()
     add_custom_command(OUTPUT ${ogg}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-sounds

@@ -92,8 +92,8 @@ bool HasLane(std::vector<std::pair<float, float>> blocked, float limit, float le
 }  // namespace
 
 int LevelRules::MostBatteriesAtVacbot(const Level& level) {
-    int count = 0;
-    for (const Battery* b : All<Battery>(level)) count += 1;  // carried at the start or lying
+    // Carried at the start or lying on the track.
+    int count = static_cast<int>(All<Battery>(level).size());
     for (const Row& row : GateRows(level)) {
         int best = 0;
         for (const Gate* g : row.gates)

@@ -92,7 +92,11 @@ TEST_F(FirstLevelRunTest, TheRecordedRunGathersPassesTheLeftGatesAndChargesTheVa
     const std::vector<std::string> order = {"InitializeGameState",      "WaitForInputGameState",
                                             "StartGameState",           "CollectorGameState",
                                             "BatteryTransferGameState", "VacbotGameState"};
-    const auto history = GameReport::Build()["stateHistory"];
+    const auto report = GameReport::Build();
+    // The report counts the level's gates and those the runner passed: one of each row.
+    EXPECT_EQ(report["gates"]["total"], 4);
+    EXPECT_EQ(report["gates"]["passed"], 2);
+    const auto history = report["stateHistory"];
     ASSERT_EQ(history.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(history[i]["state"], order[i]) << i;
     // The press starts the run in its own callback; the run lasts about ten seconds.

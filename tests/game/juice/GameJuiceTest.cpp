@@ -17,6 +17,8 @@
 #include "game/model/PlayerSettings.h"
 #include "game/juice/GameJuice.h"
 #include "game/juice/PlayerComforts.h"
+#include "game/flow/CollectorGameState.h"
+#include "game/flow/WaitForInputGameState.h"
 #include "game/objects/Enemy.h"
 #include "game/objects/GoalObject.h"
 #include "game/players/VacbotPlayer.h"
@@ -134,6 +136,46 @@ TEST_F(GameJuiceTest, TheHintWaitsForTheFirstTouchAndTheProgressBarRunsWithThePl
     Frames(120);
     EXPECT_GT(comforts->Progress(), early);
     EXPECT_LT(comforts->Progress(), 0.5f);
+}
+
+// A touch on a button is the button's alone: the gear, a switch of the panel and the panel's OK
+// start no run, and a drag that begins on the gear steers nothing; the next touch off the
+// buttons starts the run.
+TEST_F(GameJuiceTest, TouchesOnTheButtonsNeverStartTheRun) {
+    ASSERT_NE(Boot(), nullptr);
+    Frames(5);
+    auto* comforts = runtime->FindObjectOfType<PlayerComforts>();
+    ASSERT_NE(comforts, nullptr);
+    const Engine::Vector3 start = Collector()->transform()->position();
+    int touchStarts = 0;
+    Level()->onTouchStartSubject.Subscribe([&](const Engine::Vector2&) { ++touchStarts; });
+    Tap(55, 904);  // the gear
+    ASSERT_TRUE(comforts->settingsOpen());
+    Tap(270, 520);  // the effects switch
+    Tap(270, 520);  // and back
+    Tap(270, 360);  // OK, at the bottom of the panel
+    EXPECT_FALSE(comforts->settingsOpen());
+    EXPECT_EQ(touchStarts, 0);
+    EXPECT_TRUE(GameStateIs<State::WaitForInputGameState>());
+    // Pressed on the gear and dragged away over the track: still the gear's.
+    Touch(Engine::PointerInput::Kind::Down, 55, 904);
+    Frames(2);
+    for (int x = 80; x <= 300; x += 20) {
+        Touch(Engine::PointerInput::Kind::Move, static_cast<float>(x), 700);
+        Frames(1);
+    }
+    Touch(Engine::PointerInput::Kind::Up, 300, 700);
+    Frames(2);
+    if (comforts->settingsOpen()) comforts->SetSettingsOpen(false);
+    EXPECT_EQ(touchStarts, 0);
+    EXPECT_TRUE(GameStateIs<State::WaitForInputGameState>());
+    // Not steered sideways, not run forward (it only settles on the track).
+    EXPECT_NEAR(Collector()->transform()->position().x, start.x, 1e-3f);
+    EXPECT_NEAR(Collector()->transform()->position().z, start.z, 1e-3f);
+    // A touch on the track starts the run.
+    Tap(270, 300);
+    EXPECT_EQ(touchStarts, 1);
+    EXPECT_TRUE(GameStateIs<State::CollectorGameState>());
 }
 
 TEST_F(GameJuiceTest, TheSettingsButtonOpensAPanelWhoseSwitchesAreKeptInTheSettingsFile) {
