@@ -314,6 +314,8 @@ struct GLRenderer::Impl {
         glDepthMask(GL_TRUE);
 
         drawList.Build(cam, visible, viewProjection, programs, batching);
+        stats.blendedPixels +=
+            drawList.backToFrontArea() / 4.0 * Screen::width() * Screen::height();
         GatherBatchData();
 
         glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
