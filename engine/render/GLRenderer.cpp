@@ -54,11 +54,8 @@ public:
         if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
         _program = _emptyVao = 0;
     }
-    // After the opaque scene: only where nothing was drawn (the far plane's depth), so the
-    // sky's pixels under the scene are never shaded.
     void Draw(const Camera& cam) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -104,7 +101,6 @@ struct GLRenderer::Impl {
     PassState current;
     unsigned passStamp = 0;
     bool batching = true;
-    bool skyPending = false;  // a sky camera's sky, not yet drawn
 
     // Per-pass globals.
     Matrix4 viewProjection{1.f};
@@ -262,13 +258,6 @@ struct GLRenderer::Impl {
         }
     }
 
-    // The sky between the opaque and the see-through draws.
-    void DrawSkyBehind(const Camera& cam) {
-        skyPending = false;
-        sky.Draw(cam);
-        current = PassState{};
-    }
-
     void RenderCamera(const Camera& cam, RenderStats& stats) {
         ++stats.cameras;
         visible.clear();
@@ -292,8 +281,7 @@ struct GLRenderer::Impl {
         switch (cam.clearFlags()) {
             case CameraClearFlags::Skybox:
                 glClear(GL_DEPTH_BUFFER_BIT);
-                skyPending = batching;
-                if (!skyPending) sky.Draw(cam);
+                sky.Draw(cam);
                 fogColor = Vector3(RenderSettings::skyHorizonColor());
                 break;
             case CameraClearFlags::SolidColor: {
@@ -326,7 +314,6 @@ struct GLRenderer::Impl {
         const auto& members = drawList.members();
         for (const GLDrawList::Batch& b : drawList.batches()) {
             const GLDrawList::Item& first = items[static_cast<size_t>(members[b.first])];
-            if (skyPending && first.backToFront) DrawSkyBehind(cam);
             if (b.kind == GLDrawList::Kind::Single) {
                 if (!meshes.Ensure(*first.mesh)) continue;
                 GLProgram& p = *first.program;
@@ -366,7 +353,6 @@ struct GLRenderer::Impl {
                 stats.triangles += b.dataCount / 3;
             }
         }
-        if (skyPending) DrawSkyBehind(cam);
         glBindVertexArray(0);
         particles.Draw(cam, viewProjection, stats);
         glDepthMask(GL_TRUE);
