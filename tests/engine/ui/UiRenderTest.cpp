@@ -69,6 +69,11 @@ TEST_F(UiRenderTest, ImagesDrawOverTheSceneInHierarchyOrder) {
     EXPECT_TRUE(Near(Pixel(160, 240), Color(0, 1, 0, 1)));  // green, drawn later, on top
     EXPECT_TRUE(Near(Pixel(10, 10), kSky));
     EXPECT_EQ(UIRenderer::drawCallsLastFrame(), 1);  // one texture, one batch
+    // The frame's figures hold the overlay's draw and its four triangles.
+    const RenderStats& stats = GLRenderer::instance()->stats();
+    EXPECT_EQ(stats.uiDrawCalls, 1);
+    EXPECT_EQ(stats.uiTriangles, 4);
+    EXPECT_EQ(stats.allDrawCalls(), stats.drawCalls + stats.shadowDrawCalls + 1);
 }
 
 TEST_F(UiRenderTest, ATransparentImageTakesPointersButDrawsNothing) {
