@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <cstdint>
 #include <vector>
 
 #include "engine/assets/Reflection.h"
@@ -66,7 +67,7 @@ private:
     mutable Bounds _bounds;
     mutable const Mesh* _boundsMesh = nullptr;
     mutable unsigned _boundsMeshVersion = ~0u;
-    mutable unsigned _boundsTransformVersion = ~0u;
+    mutable uint64_t _boundsTransformVersion = ~uint64_t{0};
     DD_FIELDS(MeshRenderer)
 };
 
