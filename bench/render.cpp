@@ -26,6 +26,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -160,6 +161,7 @@ void BM_GLLevel(benchmark::State& state) {
         RenderStatsLog log;
         long long renderAllocations = 0;
         int uiDrawsMax = 0;
+        double blendedMax = 0;  // screens' worth of see-through bounds
         int allocatingFrames = 0;
         double seconds = 0;
         {
@@ -207,6 +209,8 @@ void BM_GLLevel(benchmark::State& state) {
                 const RenderStats& s = GLRenderer::instance()->stats();
                 log.Add(s, ms);
                 uiDrawsMax = std::max(uiDrawsMax, s.uiDrawCalls);
+                blendedMax =
+                    std::max(blendedMax, s.blendedPixels / (Screen::width() * Screen::height()));
             }
             renderAllocations = allocations.total;
             allocatingFrames = allocations.frames;
@@ -221,6 +225,7 @@ void BM_GLLevel(benchmark::State& state) {
         state.counters["drawsMean"] = log.drawCalls().mean;
         state.counters["shadowDrawsMax"] = log.shadowDrawCalls().max;
         state.counters["uiDrawsMax"] = uiDrawsMax;
+        state.counters["blendedScreensMax"] = blendedMax;
         state.counters["trianglesMax"] = log.triangles().max;
         state.counters["allocs/frame"] = static_cast<double>(renderAllocations) / frames;
         state.counters["allocFrames"] = allocatingFrames;

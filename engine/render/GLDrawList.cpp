@@ -84,6 +84,12 @@ void GLDrawList::Build(const Camera& camera, const std::vector<MeshRenderer*>& v
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
 
+    _backToFrontArea = 0;
+    for (const Item& item : _items) {
+        if (!item.backToFront) continue;
+        const Vector4 r = glm::clamp(item.rect, Vector4(-1.f), Vector4(1.f));
+        _backToFrontArea += std::max(0.f, r.z - r.x) * std::max(0.f, r.w - r.y);
+    }
     _members.clear();
     _batches.clear();
     const int n = static_cast<int>(_items.size());

@@ -61,6 +61,9 @@ public:
                const Matrix4& viewProjection, GLProgramCache& programs, bool batching = true);
 
     const std::vector<Item>& items() const { return _items; }
+    // The screen area the see-through items' bounds cover, summed, in clip-space units (the
+    // whole screen is 4).
+    float backToFrontArea() const { return _backToFrontArea; }
     std::vector<Batch>& batches() { return _batches; }
     const std::vector<int>& members() const { return _members; }
 
@@ -81,6 +84,7 @@ private:
     std::vector<Slot> _slots;
     std::vector<int> _members;
     std::vector<Batch> _batches;
+    float _backToFrontArea = 0;
 };
 
 }  // namespace Engine

@@ -29,9 +29,9 @@ public:
     // Draws one frame into the default framebuffer (the hook calls this).
     void RenderFrame();
     // On (the default), the frame is drawn as cheaply as it can be: draws that may share a
-    // GPU call do (instances of one mesh, merged small meshes, shadow casters by mesh),
-    // opaque batches go nearest first and the sky behind them. Off, every draw goes on its
-    // own in the plain sorted order, the sky first: the same picture, for comparisons.
+    // GPU call do (instances of one mesh, merged small meshes, shadow casters by mesh), and
+    // opaque batches go nearest first. Off, every draw goes on its own in the plain sorted
+    // order: the same picture, for comparisons.
     void SetBatching(bool on);
     bool batching() const;
     const RenderStats& stats() const { return _stats; }

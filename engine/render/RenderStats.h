@@ -15,6 +15,9 @@ struct RenderStats {
     int programSwitches = 0;
     int materialSwitches = 0;
     int particles = 0;  // sprites drawn, summed over cameras
+    // Pixels the see-through draws' bounds cover on screen, summed: an upper bound of the
+    // blended overdraw (divide by the screen's pixels for screens' worth).
+    double blendedPixels = 0;
 
     // Every draw call and triangle the GPU was given this frame, all passes and the UI.
     int allDrawCalls() const { return drawCalls + shadowDrawCalls + uiDrawCalls; }

@@ -4,6 +4,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,8 @@ void main() {
 }
 )";
 
+// One draw: graphics of one texture and shading, not necessarily next to each other in
+// drawing order (see Append); their pieces are linked from head to tail.
 struct Batch {
     const Texture* texture = nullptr;
     bool sdf = false;
@@ -79,6 +82,14 @@ struct Batch {
     float outlineWidth = 0.f;
     GLint first = 0;
     GLsizei count = 0;
+    int head = -1, tail = -1;
+};
+
+// One graphic's triangles, as indices into State::staged, and the screen box around them.
+struct Piece {
+    Vector4 rect;  // min x, min y, max x, max y, in pixels
+    uint32_t first, count;
+    int next = -1;
 };
 
 struct State {
@@ -87,7 +98,9 @@ struct State {
     unsigned generation = 0;
     bool failed = false;
     std::vector<UIVertex> vertices;
-    std::vector<uint32_t> indices;
+    std::vector<uint32_t> staged;   // each graphic's indices in drawing order
+    std::vector<uint32_t> indices;  // the same, batch by batch
+    std::vector<Piece> pieces;
     std::vector<Batch> batches;
     std::vector<Canvas*> sorted;
     int drawCalls = 0, vertexCount = 0;
@@ -147,7 +160,7 @@ bool Init(State& s) {
     return true;
 }
 
-// Appends a graphic's mesh in screen space and extends or opens the batch it goes in.
+// Appends a graphic's mesh in screen space and adds it to the batch it goes in.
 void Append(State& s, Graphic& g) {
     // A fully transparent graphic is a hit area only (a full-screen touch receiver, say):
     // drawing it would cost a screen of blending for nothing.
@@ -168,23 +181,58 @@ void Append(State& s, Graphic& g) {
     }
     const auto base = static_cast<uint32_t>(s.vertices.size());
     const Matrix4& m = g.transform()->localToWorldMatrix();
+    Vector4 rect(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                 std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest());
     for (const UIVertex& v : mesh.vertices()) {
         UIVertex w = v;
         w.position = Vector3(m * Vector4(v.position, 1.f));
+        rect = Vector4(std::min(rect.x, w.position.x), std::min(rect.y, w.position.y),
+                       std::max(rect.z, w.position.x), std::max(rect.w, w.position.y));
         s.vertices.push_back(w);
     }
-    const auto first = static_cast<GLint>(s.indices.size());
-    for (uint32_t i : mesh.indices()) s.indices.push_back(base + i);
-    const auto count = static_cast<GLsizei>(mesh.indices().size());
-    if (!s.batches.empty()) {
-        Batch& last = s.batches.back();
-        if (last.texture == tex && last.sdf == sdf && last.outlineColor == outline &&
-            last.outlineWidth == outlineWidth) {
-            last.count += count;
+    const auto first = static_cast<uint32_t>(s.staged.size());
+    for (uint32_t i : mesh.indices()) s.staged.push_back(base + i);
+    // A pixel more all round: the edge's smoothing stays inside.
+    rect += Vector4(-1.f, -1.f, 1.f, 1.f);
+    const int piece = static_cast<int>(s.pieces.size());
+    s.pieces.push_back({rect, first, static_cast<uint32_t>(mesh.indices().size())});
+    // The graphic joins the latest batch of its texture and shading if no batch drawn after
+    // that one overlaps it: drawn earlier than its place in the hierarchy, it still covers
+    // and is covered by the same pixels as before.
+    auto overlaps = [&s, &rect](const Batch& b) {
+        for (int i = b.head; i >= 0; i = s.pieces[static_cast<size_t>(i)].next) {
+            const Vector4& r = s.pieces[static_cast<size_t>(i)].rect;
+            if (r.x <= rect.z && rect.x <= r.z && r.y <= rect.w && rect.y <= r.w) return true;
+        }
+        return false;
+    };
+    for (size_t k = s.batches.size(); k-- > 0;) {
+        Batch& b = s.batches[k];
+        if (b.texture == tex && b.sdf == sdf && b.outlineColor == outline &&
+            b.outlineWidth == outlineWidth) {
+            s.pieces[static_cast<size_t>(b.tail)].next = piece;
+            b.tail = piece;
             return;
         }
+        if (overlaps(b)) break;
     }
-    s.batches.push_back({tex, sdf, outline, outlineWidth, first, count});
+    Batch b{tex, sdf, outline, outlineWidth};
+    b.head = b.tail = piece;
+    s.batches.push_back(b);
+}
+
+// Each batch's pieces one after the other in the index buffer.
+void Gather(State& s) {
+    s.indices.clear();
+    for (Batch& b : s.batches) {
+        b.first = static_cast<GLint>(s.indices.size());
+        for (int i = b.head; i >= 0; i = s.pieces[static_cast<size_t>(i)].next) {
+            const Piece& p = s.pieces[static_cast<size_t>(i)];
+            s.indices.insert(s.indices.end(), s.staged.begin() + p.first,
+                             s.staged.begin() + p.first + p.count);
+        }
+        b.count = static_cast<GLsizei>(s.indices.size()) - b.first;
+    }
 }
 
 }  // namespace
@@ -197,7 +245,8 @@ void UIRenderer::RenderCanvases(const std::vector<Canvas*>& canvases) {
     s.vertexCount = 0;
     if (!GLRenderer::instance() || !Init(s)) return;
     s.vertices.clear();
-    s.indices.clear();
+    s.staged.clear();
+    s.pieces.clear();
     s.batches.clear();
     s.sorted.assign(canvases.begin(), canvases.end());
     InsertionSort(s.sorted.begin(), s.sorted.end(), [](const Canvas* a, const Canvas* b) {
@@ -209,6 +258,7 @@ void UIRenderer::RenderCanvases(const std::vector<Canvas*>& canvases) {
             if (g->IsAlive() && g->isActiveAndEnabled()) Append(s, *g);
     }
     if (s.batches.empty()) return;
+    Gather(s);
 
     const int w = Screen::width(), h = Screen::height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,6 +1,7 @@
 // Draws the screen-overlay canvases over the 3D scene on GLES 3.0: by sorting order, then
 // in hierarchy order within a canvas, with one vertex upload per frame and one draw per
-// run of graphics that share a texture and a shading.
+// texture and shading, across canvases, as far as graphics that overlap on screen allow
+// (where they do, the later is drawn later).
 #pragma once
 #include <vector>
 

@@ -143,7 +143,7 @@ TEST_F(BatchingRenderTest, GlassInFrontOfALabelIsStillDrawnOverIt) {
 }
 
 TEST_F(BatchingRenderTest, ABusySceneLooksTheSameBatchedAndDrawByDraw) {
-    // Low over the props, the sky above them: drawn first, or behind the opaque scene.
+    // Low over the props, the sky above them.
     Camera* cam = MakeCamera();
     cam->SetClearFlags(CameraClearFlags::Skybox);
     cam->transform()->SetPosition({0, 2.5f, -7});

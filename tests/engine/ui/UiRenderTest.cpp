@@ -69,6 +69,11 @@ TEST_F(UiRenderTest, ImagesDrawOverTheSceneInHierarchyOrder) {
     EXPECT_TRUE(Near(Pixel(160, 240), Color(0, 1, 0, 1)));  // green, drawn later, on top
     EXPECT_TRUE(Near(Pixel(10, 10), kSky));
     EXPECT_EQ(UIRenderer::drawCallsLastFrame(), 1);  // one texture, one batch
+    // The frame's figures hold the overlay's draw and its four triangles.
+    const RenderStats& stats = GLRenderer::instance()->stats();
+    EXPECT_EQ(stats.uiDrawCalls, 1);
+    EXPECT_EQ(stats.uiTriangles, 4);
+    EXPECT_EQ(stats.allDrawCalls(), stats.drawCalls + stats.shadowDrawCalls + 1);
 }
 
 TEST_F(UiRenderTest, ATransparentImageTakesPointersButDrawsNothing) {
@@ -107,6 +112,32 @@ TEST_F(UiRenderTest, TextDrawsGlyphsInsideItsRect) {
         }
     EXPECT_GT(inked, 200);
     EXPECT_EQ(outside, 0);
+}
+
+// Counters beside their icons, as the HUD and the popups have them: the images go in one draw
+// and the texts in another, since none overlaps another of the other kind; an image laid over
+// a text after it still comes after it, in a draw of its own.
+TEST_F(UiRenderTest, GraphicsApartOnScreenShareADrawPerTextureAndOverlapsKeepTheirOrder) {
+    auto counter = [this](Vector2 at, const char* value) {
+        Box(at, {120, 120})->gameObject()->AddComponent<Image>()->SetColor({1, 0.8f, 0, 1});
+        auto* text = Box(at + Vector2(220, 0), {300, 140})->gameObject()->AddComponent<Text>();
+        text->SetFontSize(120);
+        text->SetText(value);
+    };
+    counter({-300, 700}, "10");
+    counter({-300, 300}, "20");
+    counter({-300, -100}, "30");
+    Frames(1);
+    EXPECT_EQ(UIRenderer::drawCallsLastFrame(), 2) << "the images, then the texts";
+
+    // A card over the middle text, last in the hierarchy.
+    auto* card = Box({-80, 300}, {200, 200})->gameObject()->AddComponent<Image>();
+    card->SetColor({0, 1, 0, 1});
+    Frames(1);
+    EXPECT_EQ(UIRenderer::drawCallsLastFrame(), 3) << "the card stays over the text";
+    Grab();
+    // The card's centre, in pixels: the canvas's centre plus a quarter of its position.
+    EXPECT_TRUE(Near(Pixel(135 - 20, 240 + 75), Color(0, 1, 0, 1)));
 }
 
 }  // namespace
