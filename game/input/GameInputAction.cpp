@@ -88,7 +88,8 @@ void GameInputAction::PlayerActions::AddCallbacks(IPlayerActions* instance) cons
         for (Engine::InputAction::Event* phase :
              {&action->started(), &action->performed(), &action->canceled()}) {
             Engine::Subscription attachment = phase->Add(
-                [instance, method](const CallbackContext& c) { (instance->*method)(c); });
+                // Copied by name: clang 14 (the web build's) cannot capture a structured binding.
+                [instance, call = method](const CallbackContext& c) { (instance->*call)(c); });
             if (owner) attachment.AddTo(*owner);
             receiver.attachments += std::move(attachment);
         }

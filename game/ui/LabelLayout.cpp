@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -89,6 +90,14 @@ void LabelLayout::Bind(Level& level, VacbotPowerGauge* gauge, CarriedCountGauge*
         entry.label = label;
         entry.owner = owner;
         entry.kind = kind;
+        entry.home = label->transform()->localPosition();
+        // A gate's amount may move along its panel, as wide as the gate's volume, while it
+        // stays wholly over it.
+        if (const auto* box = owner && kind == Kind::Gate
+                                  ? owner->gameObject()->GetComponent<Engine::BoxCollider>()
+                                  : nullptr;
+            box && label->transform()->parent() == owner)
+            entry.slack = 0.5f * box->size().x;
         _world.push_back(entry);
     };
     Engine::GameObject* root = level.gameObject();
@@ -205,6 +214,45 @@ void LabelLayout::MarkNextGoals() {
     }
 }
 
+void LabelLayout::SlideIn(WorldLabel& e, const Engine::Matrix4& viewProjection,
+                          const Engine::Screen::Area& safe) {
+    Engine::TextLabel* label = e.label.get();
+    Engine::Transform* t = label ? label->transform() : nullptr;
+    const Engine::Transform* parent = t ? t->parent() : nullptr;
+    if (!t || !parent || e.slack <= 0.f) return;
+    const float w = static_cast<float>(Engine::Screen::width());
+    const float h = static_cast<float>(Engine::Screen::height());
+    // Back home first; from there, how far it must go, in pixels and then in its parent's units
+    // (the pixels one unit along the parent's x axis covers there). Perspective bends that
+    // measure: a second and third look close what the first left.
+    if (t->localPosition() != e.home) t->SetLocalPosition(e.home);
+    // Far enough in to show in full (labels fade over kFadeShare near the edges), and wholly
+    // over its panel, a little in from the panel's edge.
+    const float margin = kFadeShare * h + 1.f;
+    const float slack = std::max(0.f, e.slack - 0.5f * label->width() - 0.15f);
+    float shift = 0.f;
+    for (int look = 0; look < 3; ++look) {
+        const ScreenRect r = ProjectLabel(viewProjection, w, h, *label);
+        if (r.empty() || r.width() > safe.width - 2.f * margin) break;
+        float dx = 0.f;
+        if (r.x0 < safe.x + margin) dx = safe.x + margin - r.x0;
+        if (r.x1 > safe.xMax() - margin) dx = safe.xMax() - margin - r.x1;
+        if (std::abs(dx) < 0.25f) break;
+        const Engine::Vector3 at = t->position();
+        const Engine::Vector3 along =
+            parent->TransformPoint(t->localPosition() + Engine::Vector3{1.f, 0.f, 0.f}) - at;
+        const Engine::Vector4 a = viewProjection * Engine::Vector4(at, 1.f);
+        const Engine::Vector4 b = viewProjection * Engine::Vector4(at + along, 1.f);
+        if (!(a.w > 1e-4f) || !(b.w > 1e-4f)) break;
+        const float perUnit = (b.x / b.w - a.x / a.w) * 0.5f * w;
+        if (std::abs(perUnit) < 1e-3f) break;
+        const float next = std::clamp(shift + dx / perUnit, -slack, slack);
+        if (next == shift) break;
+        shift = next;
+        t->SetLocalPosition(e.home + Engine::Vector3{shift, 0.f, 0.f});
+    }
+}
+
 void LabelLayout::PlaceWorldLabels(const Engine::Matrix4& viewProjection,
                                    const Engine::Screen::Area& safe, float top) {
     const float w = static_cast<float>(Engine::Screen::width());
@@ -222,6 +270,7 @@ void LabelLayout::PlaceWorldLabels(const Engine::Matrix4& viewProjection,
         const bool allowed = e.kind != Kind::Goal || e.candidate;
         e.candidate = false;
         if (!label || !label->gameObject()->activeInHierarchy()) continue;
+        if (allowed) SlideIn(e, viewProjection, safe);
         const ScreenRect r = allowed ? ProjectLabel(viewProjection, w, h, *label) : ScreenRect{};
         const float clearance = r.empty() ? -1.f
                                           : std::min(std::min(r.x0 - safe.x, safe.xMax() - r.x1),

@@ -3,7 +3,8 @@
 // popups. After the cameras have moved and the HUD has been laid out, it works out where each
 // one shows on the screen and
 //   - keeps the gauge and the ring's count inside the safe area and below the HUD's top row;
-//   - fades world labels out as they near the HUD's top row or the edges of the safe area, so
+//   - slides a gate's amount along its panel to keep it on the screen while the panel is, and
+//     fades world labels out as they near the HUD's top row or the edges of the safe area, so
 //     they never slide under it or off the screen;
 //   - shows only the next few goal pickups' values;
 //   - hides a world label that would overlap the gauge, the count or a nearer label (the
@@ -52,6 +53,11 @@ public:
         Engine::Ref<Engine::TextLabel> label;
         Engine::Ref<Engine::Transform> owner;  // the gate, enemy or pickup it belongs to
         Kind kind = Kind::Gate;
+        // Half the width of what the label may slide along, on its own x axis from where the
+        // designers put it (`home`, in its parent), to stay on the screen: a gate's panel for
+        // its amount; 0 for the others, which stay.
+        float slack = 0.f;
+        Engine::Vector3 home{0.f};
         // Layout state.
         ScreenRect rect;
         float depth = 0.f;   // along the camera's view
@@ -102,6 +108,9 @@ private:
     bool Blocked(const ScreenRect& r) const;
     void Place(const ScreenRect& r);
     void MarkNextGoals();
+    // Slides a label with slack towards the inside of `safe` as far as it needs and may.
+    void SlideIn(WorldLabel& e, const Engine::Matrix4& viewProjection,
+                 const Engine::Screen::Area& safe);
 
     std::vector<WorldLabel> _world;
     std::vector<int> _order;  // candidates nearest first (reused)
