@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Engine {
 
@@ -89,6 +91,10 @@ int AssetValidator::Run(bool addedChecks) {
     }
     std::sort(resources.begin(), resources.end());
 
+    // The files are read into a headless runtime of the check's own (when none runs), whose
+    // cache goes with it.
+    std::optional<Runtime> own;
+    if (!Runtime::Get()) own.emplace();
     Resources::UnloadAll();
     for (const std::string& resource : resources) {
         if (resource == "BuildSettings") continue;
@@ -116,6 +122,7 @@ int AssetValidator::Run(bool addedChecks) {
     if (addedChecks)
         for (const auto& check : Checks()) check();
     Resources::UnloadAll();
+    own.reset();
 
     Log::SetSink(previous);
     for (const std::string& line : lines) Log::Error(line);

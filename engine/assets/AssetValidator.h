@@ -8,7 +8,8 @@ namespace Engine {
 
 class AssetValidator {
 public:
-    // The number of errors found (0: every file is sound). Needs no running engine.
+    // The number of errors found (0: every file is sound). Needs no running engine: without
+    // one it reads the files into a headless runtime of its own.
     // `addedChecks` false checks only scenes, templates and build settings (a resources
     // root that is not the game's).
     static int Run(bool addedChecks = true);

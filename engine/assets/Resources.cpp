@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <typeindex>
@@ -45,18 +46,6 @@ std::mutex& loadersMutex() {
 
 using Key = std::pair<std::type_index, std::string>;
 constexpr size_t kMaxNestedLoads = 32;
-
-// Main-thread state.
-struct Cache {
-    std::map<Key, std::shared_ptr<void>> assets;
-    std::set<Key> loading;  // loads in progress, to catch an asset that needs itself
-    std::vector<std::shared_ptr<detail::AsyncLoad>> pending;
-    Runtime* hooked = nullptr;
-};
-Cache& cache() {
-    static Cache c;
-    return c;
-}
 
 // Reads files for asynchronous loads, and decodes them where the loader allows.
 class Worker {
@@ -126,10 +115,7 @@ private:
     bool _stop = false;
 };
 
-Worker& worker() {
-    static Worker w;
-    return w;
-}
+void Poll();
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 std::atomic<bool> s_threads{false};
@@ -137,30 +123,55 @@ std::atomic<bool> s_threads{false};
 std::atomic<bool> s_threads{true};
 #endif
 
-void Poll();
+// Loaded assets and loads in progress (main-thread state), and the loading thread.
+struct Store {
+    ~Store() { worker.Stop(); }
+    std::map<Key, std::shared_ptr<void>> assets;
+    std::set<Key> loading;  // loads in progress, to catch an asset that needs itself
+    std::vector<std::shared_ptr<detail::AsyncLoad>> pending;
+    Worker worker;
+};
 
-void Reset() {
-    Cache& c = cache();
-    worker().Stop();
-    c.pending.clear();
-    c.assets.clear();
-    c.loading.clear();
-    c.hooked = nullptr;
+// One runtime's store: a runtime's loads are its own, and go when it does.
+struct Cache : RuntimeSystem, Store {
+    explicit Cache(Runtime& runtime) {
+        runtime.AddHook(Phase::EndOfFrame, 1000, [] { Poll(); });
+        runtime.AddHook(Phase::Shutdown, 1000, [this] {
+            worker.Stop();
+            pending.clear();
+            assets.clear();
+            loading.clear();
+        });
+    }
+};
+
+// The current runtime's store; null without a runtime.
+Cache* cache() {
+    return Runtime::CurrentSystem<Cache>();
 }
 
-void EnsureHooks() {
-    Runtime* rt = Runtime::Get();
-    Cache& c = cache();
-    if (!rt || c.hooked == rt) return;
-    c.hooked = rt;
-    rt->AddHook(Phase::EndOfFrame, 1000, [] { Poll(); });
-    rt->AddHook(Phase::Shutdown, 1000, [] { Reset(); });
-}
+// Without a runtime (a tool, a test of a file format) a load keeps what it and the loads it
+// makes read until it returns, and nothing after: the outermost load owns the store.
+class OutsideRuntime {
+public:
+    OutsideRuntime() {
+        if (!t_store) t_store = &_own.emplace();
+    }
+    ~OutsideRuntime() {
+        if (_own) t_store = nullptr;
+    }
+    OutsideRuntime(const OutsideRuntime&) = delete;
+    OutsideRuntime& operator=(const OutsideRuntime&) = delete;
+    Store& store() { return *t_store; }
+
+private:
+    static inline thread_local Store* t_store = nullptr;
+    std::optional<Store> _own;
+};
 
 // Runs the loader on the main thread and stores the result; the error names the path.
-std::shared_ptr<void> Finish(const Key& key, const LoaderEntry& entry, AssetFile& file,
+std::shared_ptr<void> Finish(Store& c, const Key& key, const LoaderEntry& entry, AssetFile& file,
                              std::string& error) {
-    Cache& c = cache();
     c.loading.insert(key);
     std::string why;
     std::shared_ptr<void> asset = entry.load(file, why);
@@ -179,8 +190,7 @@ std::shared_ptr<void> Finish(const Key& key, const LoaderEntry& entry, AssetFile
     return asset;
 }
 
-void Complete(detail::AsyncLoad& job) {
-    Cache& c = cache();
+void Complete(Store& c, detail::AsyncLoad& job) {
     const Key key{*job.type, job.path};
     job.done = true;
     if (auto it = c.assets.find(key); it != c.assets.end()) {
@@ -201,17 +211,17 @@ void Complete(detail::AsyncLoad& job) {
     }
     LoaderEntry entry{job.type, {}, job.loader, false};
     std::string error;
-    job.asset = Finish(key, entry, job.file, error);
+    job.asset = Finish(c, key, entry, job.file, error);
     if (!job.asset && job.logFailure) Log::Error("{}", error);
     job.file.bytes.clear();
     job.file.bytes.shrink_to_fit();
 }
 
 void Poll() {
-    Cache& c = cache();
-    if (c.pending.empty()) return;
-    Runtime* rt = Runtime::Get();
-    const bool deterministic = rt && rt->options().fixedFrameTime > 0;
+    Cache* current = cache();
+    if (!current || current->pending.empty()) return;
+    Cache& c = *current;
+    const bool deterministic = Runtime::Get()->options().fixedFrameTime > 0;
     auto jobs = c.pending;  // a completion may start further loads
     // Without threads a burst of loads is spread over frames rather than stalling one.
     using Clock = std::chrono::steady_clock;
@@ -228,12 +238,12 @@ void Poll() {
                 Worker::ReadJob(*job);
                 job->read = true;
             } else if (deterministic) {
-                worker().Wait(*job);
+                c.worker.Wait(*job);
             } else {
                 continue;
             }
         }
-        Complete(*job);
+        Complete(c, *job);
         std::erase(c.pending, job);
     }
 }
@@ -360,11 +370,6 @@ bool Resources::threadsEnabled() {
 
 std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const std::string& path,
                                             std::string* errorOut) {
-    EnsureHooks();
-    Cache& c = cache();
-    const Key key{std::type_index(type), path};
-    if (auto it = c.assets.find(key); it != c.assets.end()) return it->second;
-
     std::string error;
     auto fail = [&]() -> std::shared_ptr<void> {
         if (errorOut)
@@ -373,6 +378,13 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
             Log::Error("Can't load \"{}\": {}", path, error);
         return nullptr;
     };
+    std::optional<OutsideRuntime> outside;
+    Store* current = cache();
+    if (!current) current = &outside.emplace().store();
+    Store& c = *current;
+    const Key key{std::type_index(type), path};
+    if (auto it = c.assets.find(key); it != c.assets.end()) return it->second;
+
     if (c.loading.count(key)) {
         error = fmt::format("\"{}\" contains itself", path);
         return fail();
@@ -398,7 +410,7 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
     if (!Locate(path, entry.extensions, file.file, error)) return fail();
     file.extension = fs::path(file.file).extension().string();
     if (!ReadFile(file.file, file.bytes, error)) return fail();
-    auto asset = Finish(key, entry, file, error);
+    auto asset = Finish(c, key, entry, file, error);
     if (!asset) return fail();
     return asset;
 }
@@ -406,12 +418,18 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
 std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_info& type,
                                                               const std::string& path,
                                                               Failures failures) {
-    EnsureHooks();
-    Cache& c = cache();
     auto job = std::make_shared<detail::AsyncLoad>();
     job->type = &type;
     job->path = path;
     job->logFailure = failures == Failures::Logged;
+    Cache* current = cache();
+    if (!current) {
+        if (job->logFailure)
+            Log::Error("Can't load \"{}\": no engine runtime is running to load it for", path);
+        job->done = true;
+        return job;
+    }
+    Cache& c = *current;
     const Key key{std::type_index(type), path};
     if (auto it = c.assets.find(key); it != c.assets.end()) {
         job->asset = it->second;
@@ -433,7 +451,7 @@ std::shared_ptr<detail::AsyncLoad> Resources::LoadAsyncErased(const std::type_in
         job->loader = entry.load;
         job->threadSafe = entry.threadSafe;
         c.pending.push_back(job);
-        if (s_threads) worker().Push(job);
+        if (s_threads) c.worker.Push(job);
         return job;
     }
     if (job->logFailure) Log::Error("Can't load \"{}\": {}", path, error);
@@ -454,7 +472,6 @@ AssetRequest Resources::LoadAsync(const std::string& path, Failures failures) {
     std::string file, error;
     if (!Locate(path, extensions, file, error)) {
         // A request done with nothing, like a typed one whose file is missing.
-        EnsureHooks();
         auto job = std::make_shared<detail::AsyncLoad>();
         job->path = path;
         job->done = true;
@@ -494,22 +511,23 @@ std::string AnyAsset::TypeName() const {
 }
 
 bool Resources::UnloadErased(const void* asset) {
-    if (!asset) return false;
-    Cache& c = cache();
-    for (auto it = c.assets.begin(); it != c.assets.end(); ++it)
+    Cache* c = cache();
+    if (!asset || !c) return false;
+    for (auto it = c->assets.begin(); it != c->assets.end(); ++it)
         if (it->second.get() == asset) {
-            c.assets.erase(it);
+            c->assets.erase(it);
             return true;
         }
     return false;
 }
 
 bool Resources::IsLoadedErased(const std::type_info& type, const std::string& path) {
-    return cache().assets.count(Key{std::type_index(type), path}) > 0;
+    const Cache* c = cache();
+    return c && c->assets.count(Key{std::type_index(type), path}) > 0;
 }
 
 void Resources::UnloadAll() {
-    cache().assets.clear();
+    if (Cache* c = cache()) c->assets.clear();
 }
 
 namespace detail {

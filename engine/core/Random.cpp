@@ -1,34 +1,48 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/Check.h"
+#include "engine/core/Runtime.h"
+
 namespace Engine {
 namespace {
-// splitmix64-seeded xoshiro256**: the same numbers on every platform and standard library.
-uint64_t g_state[4] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull,
-                       0x2545F4914F6CDD1Dull};
-
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
-void Random::InitState(uint64_t seed) {
-    for (auto& s : g_state) {
+// splitmix64-seeded xoshiro256**: the same numbers on every platform and standard library.
+void Random::State::Seed(uint64_t seed) {
+    for (auto& word : s) {
         seed += 0x9E3779B97F4A7C15ull;
         uint64_t z = seed;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        s = z ^ (z >> 31);
+        word = z ^ (z >> 31);
     }
 }
 
-uint64_t Random::Next() {
-    const uint64_t result = Rotl(g_state[1] * 5, 7) * 9;
-    const uint64_t t = g_state[1] << 17;
-    g_state[2] ^= g_state[0];
-    g_state[3] ^= g_state[1];
-    g_state[1] ^= g_state[2];
-    g_state[0] ^= g_state[3];
-    g_state[2] ^= t;
-    g_state[3] = Rotl(g_state[3], 45);
+uint64_t Random::State::Next() {
+    const uint64_t result = Rotl(s[1] * 5, 7) * 9;
+    const uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = Rotl(s[3], 45);
     return result;
+}
+
+void Random::InitState(uint64_t seed) {
+    Runtime* runtime = Runtime::Get();
+    DD_CHECK(runtime);
+    runtime->_random.Seed(seed);
+}
+
+uint64_t Random::Next() {
+    Runtime* runtime = Runtime::Get();
+    DD_CHECK(runtime, 0);
+    return runtime->_random.Next();
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
@@ -42,8 +56,12 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 
-float Random::Value() { return static_cast<float>((Next() >> 40) * (1.0 / 16777215.0)); }
+float Random::Value() {
+    return static_cast<float>((Next() >> 40) * (1.0 / 16777215.0));
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace Engine

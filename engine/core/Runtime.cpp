@@ -18,20 +18,43 @@ int detail::NextRuntimeSystemIndex() {
     return next++;
 }
 
+// --- the current runtime ---------------------------------------------------------------
+
+void Runtime::MakeCurrent(Runtime* runtime) {
+    s_instance = runtime;
+    Time::s_clocks = runtime ? &runtime->_clocks : nullptr;
+}
+
+bool Runtime::Alive(const Runtime* runtime) {
+    for (const Runtime* r = s_newest; r; r = r->_older)
+        if (r == runtime) return true;
+    return false;
+}
+
+Runtime::Scope::Scope(Runtime& runtime) : _previous(s_instance) {
+    MakeCurrent(&runtime);
+}
+
+Runtime::Scope::~Scope() {
+    // The runtime that was current may have ended inside the scope.
+    MakeCurrent(Alive(_previous) ? _previous : s_newest);
+}
+
+// --- lifetime ---------------------------------------------------------------------------
+
 Runtime::Runtime(RuntimeOptions options) : _options(options) {
-    // A second runtime stands in for the first until it ends (tests); they share no state.
-    if (s_instance)
-        Log::Warning(
-            "A second engine runtime was created; it runs in place of the first until it ends");
-    _previous = s_instance;
-    s_instance = this;
-    Time::Reset();
+    // Runtimes share no state: a second one (tests, side-by-side runs) has its own of
+    // everything.
+    _older = s_newest;
+    s_newest = this;
+    MakeCurrent(this);
     Time::SetFixedDeltaTime(_options.physicsStep);
     Time::SetMaximumDeltaTime(_options.maxDeltaTime);
-    Random::InitState(_options.seed);
+    _random.Seed(_options.seed);
 }
 
 Runtime::~Runtime() {
+    Scope scope(*this);
     _shuttingDown = true;
     _routines.DestroyAll();
     std::vector<GameObject*> roots;
@@ -44,7 +67,11 @@ Runtime::~Runtime() {
     _objects.clear();
     // Last in reverse order of first use: a subsystem made by another goes before it.
     while (!_systems.empty()) _systems.pop_back();
-    if (s_instance == this) s_instance = _previous;
+    for (Runtime** r = &s_newest; *r; r = &(*r)->_older)
+        if (*r == this) {
+            *r = _older;
+            break;
+        }
 }
 
 // --- frame ------------------------------------------------------------------------------
@@ -54,6 +81,7 @@ void Runtime::ResetClock() {
 }
 
 void Runtime::Tick() {
+    Scope scope(*this);
     double dt;
     if (_options.fixedFrameTime > 0) {
         dt = _options.fixedFrameTime;
@@ -65,20 +93,21 @@ void Runtime::Tick() {
     }
     dt = std::clamp(dt, 0.0, static_cast<double>(Time::maximumDeltaTime()));
 
-    ++Time::s_frameCount;
-    Time::s_unscaledDelta = dt;
-    Time::s_delta = dt * Time::s_timeScale;
-    Time::s_unscaledTime += dt;
-    Time::s_time += Time::s_delta;
-    _routines.frame = Time::s_frameCount;
-    _routines.time = Time::s_time;
+    Time::Clocks& clock = _clocks;
+    ++clock.frameCount;
+    clock.unscaledDelta = dt;
+    clock.delta = dt * clock.timeScale;
+    clock.unscaledTime += dt;
+    clock.time += clock.delta;
+    _routines.frame = clock.frameCount;
+    _routines.time = clock.time;
 
     // 1. scene load
     if (_pendingScene >= 0) DoSceneLoad(_pendingScene);
 
     // 2. fixed steps
-    const double step = Time::s_fixedDelta;
-    _accumulator += Time::s_delta;
+    const double step = clock.fixedDelta;
+    _accumulator += clock.delta;
     int steps = 0;
     while (_accumulator + 1e-9 >= step && steps < 8) {
         _accumulator -= step;
@@ -98,7 +127,7 @@ void Runtime::Tick() {
     // 4. updates
     RunPendingStarts();
     ForEachUpdating("Update", [](Script* s) { s->Update(); });
-    _routines.ResumeFrame(Time::s_frameCount, Time::s_time);
+    _routines.ResumeFrame(clock.frameCount, clock.time);
     RunHooks(Phase::PostUpdate);
 
     // 5. late updates
@@ -129,8 +158,8 @@ void Runtime::Tick() {
 void Runtime::FixedStep() {
     ++_fixedSteps;
     _routines.step = _fixedSteps;
-    Time::s_inFixedStep = true;
-    Time::s_fixedTime += Time::s_fixedDelta;
+    _clocks.inFixedStep = true;
+    _clocks.fixedTime += _clocks.fixedDelta;
     RunPendingStarts();
     ForEachUpdating("FixedUpdate", [](Script* s) { s->FixedUpdate(); });
     for (size_t i = 0, n = _streamObjects.size(); i < n; ++i) {
@@ -140,7 +169,7 @@ void Runtime::FixedStep() {
     }
     RunHooks(Phase::PhysicsStep);
     _routines.ResumeFixedStep(_fixedSteps);
-    Time::s_inFixedStep = false;
+    _clocks.inFixedStep = false;
 }
 
 void Runtime::RunFrames(int frames) {
@@ -148,8 +177,8 @@ void Runtime::RunFrames(int frames) {
 }
 
 void Runtime::RunSeconds(double seconds) {
-    const double end = Time::s_unscaledTime + seconds - 1e-9;
-    while (Time::s_unscaledTime < end) Tick();
+    const double end = _clocks.unscaledTime + seconds - 1e-9;
+    while (_clocks.unscaledTime < end) Tick();
 }
 
 // Scripts enabled during the walk wait for the next one; those enabled earlier in the frame

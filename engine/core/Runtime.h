@@ -19,11 +19,14 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 
 namespace Engine {
 
+class Runtime;
 class Script;
 
 enum class Phase { PhysicsStep, Input, PostUpdate, LateUpdate, Render, EndOfFrame, Shutdown };
@@ -35,6 +38,14 @@ enum class Phase { PhysicsStep, Input, PostUpdate, LateUpdate, Render, EndOfFram
 class RuntimeSystem {
 public:
     virtual ~RuntimeSystem() = default;
+};
+
+// A runtime system holding one object that its subsystem makes and drops when it chooses
+// (the physics world, an installed renderer, the game's saved record): see Runtime::Slot.
+template <class T>
+struct RuntimeSlot : RuntimeSystem {
+    explicit RuntimeSlot(Runtime&) {}
+    std::unique_ptr<T> value;
 };
 
 namespace detail {
@@ -61,7 +72,24 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The current runtime: the one engine calls without a runtime in hand (Time, Random,
+    // GameObject::Create, every subsystem's static functions) work in. A new runtime becomes
+    // current; Tick and the destructor make theirs current while they run and then give the
+    // place back, so that several runtimes may be stepped in turn, frame by frame. When the
+    // current runtime ends, the newest one still alive takes its place.
     static Runtime* Get() { return s_instance; }
+    // Makes a runtime current for the code in its scope (building or reading one of several
+    // runtimes between their frames).
+    class Scope {
+    public:
+        explicit Scope(Runtime& runtime);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Runtime* _previous;
+    };
     const RuntimeOptions& options() const { return _options; }
     bool headless() const { return _options.headless; }
 
@@ -71,6 +99,9 @@ public:
     void RunSeconds(double seconds);
     // Forget the time since the last frame (after a pause), so it is not replayed.
     void ResetClock();
+    // Draws the last frame again without advancing anything (the Render hooks alone): the
+    // picture a new GL context has to be given.
+    void Redraw() { RunHooks(Phase::Render); }
     // Fixes the next frames' duration (0 returns to the real clock).
     void SetFixedFrameTime(double dt) { _options.fixedFrameTime = dt; }
 
@@ -123,11 +154,28 @@ public:
     static T* CurrentSystem() {
         return s_instance ? &s_instance->System<T>() : nullptr;
     }
+    // The current runtime's state of T without making it; null when there is none.
+    template <class T>
+    static T* FindCurrentSystem() {
+        return s_instance ? s_instance->FindSystem<T>() : nullptr;
+    }
     // Without making it.
     template <class T>
     T* FindSystem() const {
         const auto i = static_cast<size_t>(detail::RuntimeSystemIndex<T>());
         return i < _systems.size() ? static_cast<T*>(_systems[i].get()) : nullptr;
+    }
+    // This runtime's slot for a T (empty until the subsystem fills it).
+    template <class T>
+    std::unique_ptr<T>& Slot() {
+        return System<RuntimeSlot<T>>().value;
+    }
+    // What the current runtime holds in its slot for a T; null without a runtime or while
+    // the slot is empty.
+    template <class T>
+    static T* CurrentSlot() {
+        const auto* slot = s_instance ? s_instance->FindSystem<RuntimeSlot<T>>() : nullptr;
+        return slot ? slot->value.get() : nullptr;
     }
     uint64_t fixedStepCount() const { return _fixedSteps; }
     int fixedStepsLastFrame() const { return _fixedStepsLastFrame; }
@@ -177,9 +225,16 @@ private:
     void CollectTree(GameObject* go, std::vector<GameObject*>& out);
     void DoSceneLoad(int index);
 
+    static void MakeCurrent(Runtime* runtime);
+    static bool Alive(const Runtime* runtime);
+    friend class Random;
+
     static inline Runtime* s_instance = nullptr;
-    Runtime* _previous = nullptr;  // the runtime this one stands in for
+    static inline Runtime* s_newest = nullptr;  // the live runtimes, newest first
+    Runtime* _older = nullptr;
     RuntimeOptions _options;
+    Time::Clocks _clocks;
+    Random::State _random;
     std::vector<std::unique_ptr<RuntimeSystem>> _systems;
     std::vector<std::unique_ptr<GameObject>> _objects;  // empty slots where objects were freed
     size_t _emptySlots = 0;

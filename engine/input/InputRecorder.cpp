@@ -9,6 +9,26 @@
 
 namespace Engine {
 
+struct InputRecorder::State : RuntimeSystem {
+    explicit State(Runtime& runtime) {
+        // A recording still running when the runtime ends is written then.
+        runtime.AddHook(Phase::Shutdown, 0, [this] {
+            if (!recording) return;
+            recording = false;
+            std::string error;
+            if (!script.Save(path, error)) Log::Error("Input recording: {}", error);
+        });
+    }
+    InputScript script;
+    std::string path;
+    bool recording = false;
+    bool started = false;
+    double origin = 0;
+    Runtime::HookId hook = 0;
+
+    void Update();
+};
+
 bool InputRecorder::Start(const std::string& path, std::string& error) {
     Runtime* runtime = Runtime::Get();
     if (!runtime) {
@@ -16,49 +36,54 @@ bool InputRecorder::Start(const std::string& path, std::string& error) {
         return false;
     }
     std::string ignored;
-    if (s_recording) Stop(ignored);
+    Stop(ignored);
     // Fail now rather than after a whole play.
     if (!InputScript().Save(path, error)) return false;
     InputSystem::Install();
-    s_script.Clear();
-    s_path = path;
-    s_recording = true;
-    s_started = false;
-    s_hook = runtime->AddHook(Phase::Input, kOrder, &InputRecorder::Update);
-    s_shutdownHook = runtime->AddHook(Phase::Shutdown, 0, &InputRecorder::Shutdown);
+    State& st = runtime->System<State>();
+    st.script.Clear();
+    st.path = path;
+    st.recording = true;
+    st.started = false;
+    st.hook = runtime->AddHook(Phase::Input, kOrder, [] {
+        if (State* recorder = Runtime::FindCurrentSystem<State>()) recorder->Update();
+    });
     return true;
 }
 
 bool InputRecorder::Stop(std::string& error) {
-    if (!s_recording) return true;
-    if (Runtime* runtime = Runtime::Get()) {
-        runtime->RemoveHook(s_hook);
-        runtime->RemoveHook(s_shutdownHook);
-    }
-    s_recording = false;
-    return s_script.Save(s_path, error);
+    State* st = Runtime::FindCurrentSystem<State>();
+    if (!st || !st->recording) return true;
+    Runtime::Get()->RemoveHook(st->hook);
+    st->recording = false;
+    return st->script.Save(st->path, error);
 }
 
-void InputRecorder::Update() {
-    if (!s_started) {
-        s_origin = Time::timeAsDouble();
-        s_started = true;
+bool InputRecorder::isRecording() {
+    const State* st = Runtime::FindCurrentSystem<State>();
+    return st && st->recording;
+}
+
+const InputScript& InputRecorder::script() {
+    static const InputScript none;
+    const State* st = Runtime::FindCurrentSystem<State>();
+    return st ? st->script : none;
+}
+
+void InputRecorder::State::Update() {
+    if (!started) {
+        origin = Time::timeAsDouble();
+        started = true;
     }
-    const double t = Time::timeAsDouble() - s_origin;
+    const double t = Time::timeAsDouble() - origin;
     for (const PointerInput& p : Touchscreen::current()->acceptedEvents()) {
         InputScript::Event e;
         e.t = t;
         e.kind = p.kind;
         e.x = p.x;
         e.y = p.y;
-        s_script.Add(e);
+        script.Add(e);
     }
-}
-
-void InputRecorder::Shutdown() {
-    s_recording = false;  // the runtime's hooks die with it
-    std::string error;
-    if (!s_script.Save(s_path, error)) Log::Error("Input recording: {}", error);
 }
 
 }  // namespace Engine

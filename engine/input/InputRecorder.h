@@ -1,5 +1,6 @@
 // Records the primary touch of live play as a touch script, written to a file when
-// recording stops or the engine shuts down, so that any play can be replayed.
+// recording stops or the runtime shuts down, so that any play can be replayed. Each runtime
+// records its own.
 #pragma once
 #include <string>
 
@@ -17,19 +18,12 @@ public:
     static bool Start(const std::string& path, std::string& error);
     // Writes the file and stops; false with `error` set when writing failed.
     static bool Stop(std::string& error);
-    static bool isRecording() { return s_recording; }
-    static const InputScript& script() { return s_script; }
+    static bool isRecording();
+    // What has been recorded (empty when nothing is).
+    static const InputScript& script();
 
-private:
-    static void Update();
-    static void Shutdown();
-
-    static inline InputScript s_script;
-    static inline std::string s_path;
-    static inline bool s_recording = false;
-    static inline bool s_started = false;
-    static inline double s_origin = 0;
-    static inline int s_hook = 0, s_shutdownHook = 0;
+    // What one runtime records.
+    struct State;
 };
 
 }  // namespace Engine

@@ -12,39 +12,61 @@ namespace {
 constexpr double kTolerance = 1e-4;
 }  // namespace
 
+struct InputScriptPlayer::State : RuntimeSystem {
+    explicit State(Runtime&) {}
+    InputScript script;
+    size_t next = 0;
+    bool playing = false;
+    bool started = false;  // the first frame has fixed the time origin
+    double origin = 0;
+    Runtime::HookId hook = 0;
+
+    void Update();
+};
+
 void InputScriptPlayer::Play(InputScript script) {
     Runtime* runtime = Runtime::Get();
     if (!runtime) return;
     Stop();
     InputSystem::Install();
-    s_script = std::move(script);
-    s_next = 0;
-    s_playing = true;
-    s_started = false;
-    s_hook = runtime->AddHook(Phase::Input, kOrder, &InputScriptPlayer::Update);
-    s_shutdownHook = runtime->AddHook(Phase::Shutdown, 0, &InputScriptPlayer::Shutdown);
+    State& st = runtime->System<State>();
+    st.script = std::move(script);
+    st.next = 0;
+    st.playing = true;
+    st.started = false;
+    st.hook = runtime->AddHook(Phase::Input, kOrder, [] {
+        if (State* playing = Runtime::FindCurrentSystem<State>()) playing->Update();
+    });
 }
 
 void InputScriptPlayer::Stop() {
-    if (!s_playing) return;
-    if (Runtime* runtime = Runtime::Get()) {
-        runtime->RemoveHook(s_hook);
-        runtime->RemoveHook(s_shutdownHook);
-    }
-    s_playing = false;
-    s_script.Clear();
-    s_next = 0;
+    State* st = Runtime::FindCurrentSystem<State>();
+    if (!st || !st->playing) return;
+    Runtime::Get()->RemoveHook(st->hook);
+    st->playing = false;
+    st->script.Clear();
+    st->next = 0;
 }
 
-void InputScriptPlayer::Update() {
-    if (!s_started) {
-        s_origin = Time::timeAsDouble();
-        s_started = true;
+bool InputScriptPlayer::isPlaying() {
+    const State* st = Runtime::FindCurrentSystem<State>();
+    return st && st->playing;
+}
+
+size_t InputScriptPlayer::remaining() {
+    const State* st = Runtime::FindCurrentSystem<State>();
+    return st && st->playing ? st->script.events().size() - st->next : 0;
+}
+
+void InputScriptPlayer::State::Update() {
+    if (!started) {
+        origin = Time::timeAsDouble();
+        started = true;
     }
-    const double now = Time::timeAsDouble() - s_origin + kTolerance;
-    const auto& events = s_script.events();
-    for (; s_next < events.size() && events[s_next].t <= now; ++s_next) {
-        const InputScript::Event& e = events[s_next];
+    const double now = Time::timeAsDouble() - origin + kTolerance;
+    const auto& events = script.events();
+    for (; next < events.size() && events[next].t <= now; ++next) {
+        const InputScript::Event& e = events[next];
         PointerInput p;
         p.kind = e.kind;
         p.source = PointerInput::Source::Touch;
@@ -53,14 +75,7 @@ void InputScriptPlayer::Update() {
         p.y = e.y;
         PlatformEvents::Push(p);
     }
-    if (s_next >= events.size()) Stop();
-}
-
-void InputScriptPlayer::Shutdown() {
-    // The runtime's hooks die with it.
-    s_playing = false;
-    s_script.Clear();
-    s_next = 0;
+    if (next >= events.size()) InputScriptPlayer::Stop();
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 // Plays a touch script: each frame, before the input update, pushes the events that are due
-// into the platform's event queue, as the platform would deliver real touches.
+// into the platform's event queue, as the platform would deliver real touches. Each runtime
+// plays its own script.
 #pragma once
 #include <cstddef>
 
@@ -17,20 +18,12 @@ public:
     // script already playing.
     static void Play(InputScript script);
     static void Stop();
-    static bool isPlaying() { return s_playing; }
+    static bool isPlaying();
     // Events not yet pushed.
-    static size_t remaining() { return s_playing ? s_script.events().size() - s_next : 0; }
+    static size_t remaining();
 
-private:
-    static void Update();
-    static void Shutdown();
-
-    static inline InputScript s_script;
-    static inline size_t s_next = 0;
-    static inline bool s_playing = false;
-    static inline bool s_started = false;  // the first frame has fixed the time origin
-    static inline double s_origin = 0;
-    static inline int s_hook = 0, s_shutdownHook = 0;
+    // What one runtime plays.
+    struct State;
 };
 
 }  // namespace Engine

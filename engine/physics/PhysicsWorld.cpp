@@ -29,8 +29,6 @@ namespace {
 constexpr int kColliderTag = 1;
 constexpr int kBodyTag = 2;
 
-std::unique_ptr<PhysicsWorld> s_world;
-
 // Bullet asks the world before it tests a pair, every step: layer changes, the layer
 // matrix and the collider kinds take effect without rebuilding the broadphase.
 class LayerDispatcher final : public btCollisionDispatcher {
@@ -105,16 +103,16 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
 PhysicsWorld* PhysicsWorld::Get() {
     Runtime* rt = Runtime::Get();
     if (!rt) return nullptr;
-    if (s_world && s_world->_runtime != rt) s_world.reset();
-    if (!s_world) s_world.reset(new PhysicsWorld(rt));
-    return s_world.get();
+    std::unique_ptr<PhysicsWorld>& world = rt->Slot<PhysicsWorld>();
+    if (!world) world.reset(new PhysicsWorld(rt));
+    return world.get();
 }
 
 PhysicsWorld* PhysicsWorld::Existing() {
-    return s_world && s_world->_runtime == Runtime::Get() ? s_world.get() : nullptr;
+    return Runtime::CurrentSlot<PhysicsWorld>();
 }
 
-PhysicsWorld::PhysicsWorld(Runtime* runtime) : _runtime(runtime) {
+PhysicsWorld::PhysicsWorld(Runtime* runtime) {
     std::fill(std::begin(_masks), std::end(_masks), ~0u);
     // Pools sized for a level rather than Bullet's 4,096 of each (3.6 MB before anything
     // collides): the busiest level keeps at most 60 contact manifolds. A pool that runs out
@@ -135,7 +133,8 @@ PhysicsWorld::PhysicsWorld(Runtime* runtime) : _runtime(runtime) {
     runtime->AddHook(Phase::PhysicsStep, 0, [] {
         if (PhysicsWorld* w = Existing()) w->Step();
     });
-    runtime->AddHook(Phase::Shutdown, 0, [] { s_world.reset(); });
+    // The world goes at the runtime's shutdown, before the other systems.
+    runtime->AddHook(Phase::Shutdown, 0, [runtime] { runtime->Slot<PhysicsWorld>().reset(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -207,7 +206,7 @@ void PhysicsWorld::Register(Rigidbody* b) {
     b->_registered = true;
     b->_slot = static_cast<int>(_bodies.size());
     _bodies.push_back(b);
-    b->transform()->AddWatcher(_changes, b, kBodyTag);
+    b->transform()->AddWatcher(_changes, b, kBodyTag, true);  // its parts move with it
     b->_pending = true;
     _pendingBodies.push_back(b);
     _hasPending = true;
@@ -391,6 +390,8 @@ void PhysicsWorld::Attach(Collider* c) {
         owner->_compound->addChildShape(ChildPose(owner, c), c->_shape.get());
         c->_chainVersion = 0;  // placed now; the next sync compares with this place
         owner->_children.push_back(c);
+        // It moves with the body: a move of the body (or above) needs no word to it.
+        t->SetWatcherRides(c, true);
         UpdateLayerBits(owner);
         CleanPairs(owner->_rb.get());
         PartsChanged(owner);
@@ -446,6 +447,7 @@ void PhysicsWorld::Detach(Collider* c) {
         UpdateLayerBits(b);
         PartsChanged(b);
     }
+    if (c->_childIndex >= 0) c->transform()->SetWatcherRides(c, false);
     c->_childIndex = -1;
     if (b) {
         auto& list = b->_attached;
@@ -863,10 +865,12 @@ void PhysicsWorld::WriteBack(Rigidbody* b) {
     Transform* t = b->transform();
     t->SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
     b->_syncedVersion = t->version();
-    for (Collider* c : b->_attached) {
-        c->_syncedVersion = c->transform()->version();
-        if (c->_object) PlaceOwnObject(c);
-    }
+    // Its parts rode along (they were not told); what follows it in objects of its own moves.
+    for (Collider* c : b->_attached)
+        if (c->_object) {
+            c->_syncedVersion = c->transform()->version();
+            PlaceOwnObject(c);
+        }
 }
 
 }  // namespace Engine

@@ -111,7 +111,6 @@ private:
     uint32_t LayerBitsOf(const btCollisionObject* object) const;
     bool LayerBitsCollide(uint32_t a, uint32_t b) const;
 
-    Runtime* _runtime;
     std::unique_ptr<btCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btBroadphaseInterface> _broadphase;

@@ -16,18 +16,14 @@ struct PointerInput {
     bool synthetic = false;  // a mouse event SDL made up from a real touch
 };
 
+// The queue is the current runtime's: each runtime reads only the touches meant for it (the
+// window's, a touch script's, the autoplay bot's). Without a runtime nothing is queued.
 class PlatformEvents {
 public:
-    static void Push(const PointerInput& e) { Queue().push_back(e); }
+    static void Push(const PointerInput& e);
     // The events since the last Clear, in arrival order.
-    static const std::vector<PointerInput>& Pending() { return Queue(); }
-    static void Clear() { Queue().clear(); }
-
-private:
-    static std::vector<PointerInput>& Queue() {
-        static std::vector<PointerInput> q;
-        return q;
-    }
+    static const std::vector<PointerInput>& Pending();
+    static void Clear();
 };
 
 }  // namespace Engine

@@ -32,8 +32,6 @@ namespace Engine {
 
 namespace {
 
-std::unique_ptr<GLRenderer> s_renderer;
-
 // The gradient behind the scene: one screen-covering triangle at the far plane.
 class SkyPass {
 public:
@@ -123,6 +121,15 @@ struct GLRenderer::Impl {
         DrainGarbage();
         // Meshes and textures still alive keep handles of this context: a new generation
         // makes them upload again into the next one.
+        GpuGarbage::NewGeneration();
+    }
+
+    // The context went away with every object in it: nothing to delete, only to forget.
+    void Forget() {
+        programs = GLProgramCache{};
+        shadow = GLShadowMap{};
+        sky = SkyPass{};
+        particles = GLParticlePass{};
         GpuGarbage::NewGeneration();
     }
 
@@ -321,33 +328,40 @@ bool GLRenderer::Install(std::string& error) {
         error = "no engine runtime to render for";
         return false;
     }
-    if (s_renderer) return true;
+    // The runtime's own renderer, until its shutdown.
+    std::unique_ptr<GLRenderer>& renderer = rt->Slot<GLRenderer>();
+    if (renderer) return true;
     auto r = std::unique_ptr<GLRenderer>(new GLRenderer());
     if (!r->_impl->Init(error)) {
         r->_impl->Release();
         return false;
     }
-    s_renderer = std::move(r);
-    s_renderer->_hook = rt->AddHook(Phase::Render, 0, [] {
-        if (s_renderer) s_renderer->RenderFrame();
+    renderer = std::move(r);
+    renderer->_hook = rt->AddHook(Phase::Render, 0, [] {
+        if (GLRenderer* current = instance()) current->RenderFrame();
     });
-    s_renderer->_shutdownHook = rt->AddHook(Phase::Shutdown, 0, [] { Uninstall(); });
+    renderer->_shutdownHook = rt->AddHook(Phase::Shutdown, 0, [] { Uninstall(); });
     return true;
 }
 
 void GLRenderer::Uninstall() {
-    if (!s_renderer) return;
-    if (Runtime* rt = Runtime::Get()) {
-        rt->RemoveHook(s_renderer->_hook);
-        rt->RemoveHook(s_renderer->_shutdownHook);
-    }
-    s_renderer->_impl->Release();
-    s_renderer.reset();
+    Runtime* rt = Runtime::Get();
+    if (!instance()) return;
+    std::unique_ptr<GLRenderer>& renderer = rt->Slot<GLRenderer>();
+    rt->RemoveHook(renderer->_hook);
+    rt->RemoveHook(renderer->_shutdownHook);
+    renderer->_impl->Release();
+    renderer.reset();
     RenderSettings::Reset();
 }
 
+bool GLRenderer::RecreateGpuObjects(std::string& error) {
+    _impl->Forget();
+    return _impl->Init(error);
+}
+
 GLRenderer* GLRenderer::instance() {
-    return s_renderer.get();
+    return Runtime::CurrentSlot<GLRenderer>();
 }
 
 void GLRenderer::RenderFrame() {

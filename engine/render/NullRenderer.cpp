@@ -11,26 +11,26 @@
 
 namespace Engine {
 
-namespace {
-std::unique_ptr<NullRenderer> s_null;
-}
-
 void NullRenderer::Install() {
     Runtime* rt = Runtime::Get();
-    if (!rt || s_null) return;
-    s_null = std::make_unique<NullRenderer>();
-    s_null->_shutdownHook = rt->AddHook(Phase::Shutdown, 0, [] { Uninstall(); });
+    if (!rt) return;
+    // The runtime's own renderer, until its shutdown.
+    std::unique_ptr<NullRenderer>& renderer = rt->Slot<NullRenderer>();
+    if (renderer) return;
+    renderer = std::make_unique<NullRenderer>();
+    renderer->_shutdownHook = rt->AddHook(Phase::Shutdown, 0, [] { Uninstall(); });
 }
 
 void NullRenderer::Uninstall() {
-    if (!s_null) return;
-    if (Runtime* rt = Runtime::Get()) rt->RemoveHook(s_null->_shutdownHook);
-    s_null.reset();
+    if (!instance()) return;
+    std::unique_ptr<NullRenderer>& renderer = Runtime::Get()->Slot<NullRenderer>();
+    Runtime::Get()->RemoveHook(renderer->_shutdownHook);
+    renderer.reset();
     RenderSettings::Reset();
 }
 
 NullRenderer* NullRenderer::instance() {
-    return s_null.get();
+    return Runtime::CurrentSlot<NullRenderer>();
 }
 
 const RenderStats& NullRenderer::stats() {

@@ -4,10 +4,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderWorld.h"
 
 namespace Engine {
+
+namespace {
+// Whether the runtime's renderer draws particles.
+struct Drawing : RuntimeSystem {
+    explicit Drawing(Runtime&) {}
+    bool drawn = false;
+};
+}  // namespace
+
+bool ParticleSystem::drawn() {
+    const Drawing* d = Runtime::FindCurrentSystem<Drawing>();
+    return d && d->drawn;
+}
+
+void ParticleSystem::SetDrawn(bool on) {
+    if (Drawing* d = Runtime::CurrentSystem<Drawing>()) d->drawn = on;
+}
 
 void ParticleSystem::Awake() {
     SetCapacity(_capacity);
@@ -29,7 +47,7 @@ float ParticleSystem::Next01() {
 }
 
 void ParticleSystem::Emit(const Burst& b) {
-    if (!s_drawn || _particles.empty()) return;
+    if (_particles.empty() || !drawn()) return;
     const float pi2 = 6.2831853f;
     for (int i = 0; i < b.count; ++i) {
         Particle* p;

@@ -41,9 +41,10 @@ public:
         float spin;
     };
 
-    // Whether any renderer draws particles; bursts are ignored while none does.
-    static bool drawn() { return s_drawn; }
-    static void SetDrawn(bool on) { s_drawn = on; }
+    // Whether the current runtime's renderer draws particles; bursts are ignored while it
+    // does not.
+    static bool drawn();
+    static void SetDrawn(bool on);
 
     void Emit(const Burst& burst);
     // Live particles, in no particular order.
@@ -78,7 +79,6 @@ private:
     float _drag = 1.5f;
     uint32_t _rng = 0x9E3779B9u;  // the system's own numbers: effects leave the game's alone
     int _worldSlot = -1;
-    static inline bool s_drawn = false;
     friend class RenderWorld;
     DD_FIELDS(ParticleSystem)
 };

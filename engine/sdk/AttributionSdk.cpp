@@ -16,31 +16,22 @@
 namespace Engine::Sdk {
 namespace {
 
-struct State {
+// One runtime's attribution session: it lives as long as the runtime, as a process's SDK
+// would live as long as the app.
+struct State : RuntimeSystem {
+    explicit State(Runtime&) {}
     bool started = false;
-    bool hooked = false;
     bool fileFailed = false;  // reported once; records still go to the log
     int events = 0;
     int adRevenues = 0;
 };
 
-State& S() {
-    static State s;
-    return s;
+// Null without a runtime: nothing is started then.
+State* S() {
+    return Runtime::CurrentSystem<State>();
 }
 
-// The state lives as long as the runtime, as a process's SDK would live as long as the app.
-void Hook() {
-    State& s = S();
-    if (s.hooked) return;
-    if (Runtime* runtime = Runtime::Get()) {
-        s.hooked = true;
-        runtime->AddHook(Phase::Shutdown, 0, [] { S() = State{}; });
-    }
-}
-
-void Append(nlohmann::ordered_json record) {
-    State& s = S();
+void Append(State& s, nlohmann::ordered_json record) {
     if (s.fileFailed) return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     record["at_ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
@@ -65,8 +56,12 @@ const char* EnvironmentName(AttributionEnvironment e) {
 }  // namespace
 
 void AttributionSdk::Start(const AttributionConfig& config) {
-    Hook();
-    State& s = S();
+    State* current = S();
+    if (!current) {
+        Log::Warning("Attribution: no engine runtime to start in; the start is ignored");
+        return;
+    }
+    State& s = *current;
     if (s.started) {
         Log::Warning("Attribution: already started; the second start is ignored");
         return;
@@ -76,13 +71,14 @@ void AttributionSdk::Start(const AttributionConfig& config) {
     Log::Info("Attribution: started, app token {}, {} environment", token,
               EnvironmentName(config.environment));
     if (config.appToken.empty()) Log::Warning("Attribution: started without an app token");
-    Append({{"record", "start"},
-            {"app_token", token},
-            {"environment", EnvironmentName(config.environment)}});
+    Append(s, {{"record", "start"},
+               {"app_token", token},
+               {"environment", EnvironmentName(config.environment)}});
 }
 
 void AttributionSdk::TrackEvent(const AttributionEvent& event) {
-    if (!S().started) {
+    State* s = S();
+    if (!s || !s->started) {
         Log::Warning("Attribution: event before start, not tracked");
         return;
     }
@@ -90,18 +86,19 @@ void AttributionSdk::TrackEvent(const AttributionEvent& event) {
         Log::Warning("Attribution: event without a token, not tracked");
         return;
     }
-    ++S().events;
+    ++s->events;
     const std::string token = SecretText::Tail(event.eventToken);
     Log::Info("Attribution: event {}", token);
-    Append({{"record", "event"}, {"event_token", token}});
+    Append(*s, {{"record", "event"}, {"event_token", token}});
 }
 
 void AttributionSdk::TrackAdRevenue(const AttributionAdRevenue& r) {
-    if (!S().started) {
+    State* s = S();
+    if (!s || !s->started) {
         Log::Warning("Attribution: ad revenue before start, not tracked");
         return;
     }
-    ++S().adRevenues;
+    ++s->adRevenues;
     const std::string unit = SecretText::Tail(r.adRevenueUnit);
     Log::Info("Attribution: ad revenue {} {} from {}, network \"{}\", unit {}, placement \"{}\"",
               r.revenue.value_or(0.0), r.currency, r.source, r.adRevenueNetwork, unit,
@@ -112,17 +109,20 @@ void AttributionSdk::TrackAdRevenue(const AttributionAdRevenue& r) {
     record["network"] = r.adRevenueNetwork;
     record["ad_unit"] = unit;
     record["placement"] = r.adRevenuePlacement;
-    Append(std::move(record));
+    Append(*s, std::move(record));
 }
 
 bool AttributionSdk::started() {
-    return S().started;
+    const State* s = S();
+    return s && s->started;
 }
 int AttributionSdk::eventCount() {
-    return S().events;
+    const State* s = S();
+    return s ? s->events : 0;
 }
 int AttributionSdk::adRevenueCount() {
-    return S().adRevenues;
+    const State* s = S();
+    return s ? s->adRevenues : 0;
 }
 
 std::string AttributionSdk::recordFilePath() {

@@ -31,30 +31,27 @@ constexpr Pulse kPulses[] = {
     {0.95f, 45},   // HeavyImpact
 };
 
-struct State {
+// One runtime's haptics: what it was asked to play, and the device it opened.
+struct State : RuntimeSystem {
+    explicit State(Runtime& runtime) {
+        runtime.AddHook(Phase::Shutdown, 0, [this] { Close(); });
+    }
+    ~State() override { Close(); }
+    void Close() {
+        if (device) SDL_HapticClose(device);
+        if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
+        device = nullptr;
+        ownsSubsystem = false;
+    }
     std::vector<Haptics::Played> history;
-    bool hooked = false;
     bool triedDevice = false;
     SDL_Haptic* device = nullptr;
     bool ownsSubsystem = false;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
-
-void Shutdown() {
-    State& s = S();
-    if (s.device) SDL_HapticClose(s.device);
-    if (s.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
-    s = State{};
-}
-
 // The device's own motor, opened once, only where the platform layer runs SDL (headless
 // runs and tests touch no hardware).
-SDL_Haptic* Device() {
-    State& s = S();
+SDL_Haptic* Device(State& s) {
     if (s.triedDevice) return s.device;
     s.triedDevice = true;
 #ifdef __EMSCRIPTEN__
@@ -77,8 +74,8 @@ SDL_Haptic* Device() {
     return s.device;
 }
 
-void RumbleController(int controllerId, const Pulse& p) {
-    if (!Device() && !S().ownsSubsystem) return;
+void RumbleController(State& s, int controllerId, const Pulse& p) {
+    if (!Device(s) && !s.ownsSubsystem) return;
     const int index = controllerId < 0 ? 0 : controllerId;
     if (index >= SDL_NumJoysticks() || !SDL_IsGameController(index)) return;
     if (SDL_GameController* c = SDL_GameControllerOpen(index)) {
@@ -114,16 +111,13 @@ void Haptics::Trigger(HapticType type, bool defaultToRegularVibrate, bool allowC
                       Script* routineHost, int controllerId) {
     const int kind = static_cast<int>(type);
     if (kind < 0 || kind > 6) return;
-    State& s = S();
-    if (!s.hooked)
-        if (Runtime* runtime = Runtime::Get()) {
-            s.hooked = true;
-            runtime->AddHook(Phase::Shutdown, 0, &Shutdown);
-        }
+    Log::Info("Haptics: {}", Name(type));
+    State* current = Runtime::CurrentSystem<State>();
+    if (!current) return;
+    State& s = *current;
     if (s.history.size() >= kHistorySize) s.history.erase(s.history.begin());
     s.history.push_back({type, defaultToRegularVibrate, allowControllerRumble,
                          routineHost != nullptr, controllerId, Time::timeAsDouble()});
-    Log::Info("Haptics: {}", Name(type));
     const Pulse& p = kPulses[kind];
 #ifdef __EMSCRIPTEN__
     // A page reaches the phone's motor through the browser, where it offers one: a pulse
@@ -134,15 +128,17 @@ void Haptics::Trigger(HapticType type, bool defaultToRegularVibrate, bool allowC
         },
         p.millis);
 #endif
-    if (SDL_Haptic* d = Device()) SDL_HapticRumblePlay(d, p.strength, p.millis);
-    if (allowControllerRumble) RumbleController(controllerId, p);
+    if (SDL_Haptic* d = Device(s)) SDL_HapticRumblePlay(d, p.strength, p.millis);
+    if (allowControllerRumble) RumbleController(s, controllerId, p);
 }
 
 const std::vector<Haptics::Played>& Haptics::history() {
-    return S().history;
+    static const std::vector<Played> none;
+    const State* s = Runtime::FindCurrentSystem<State>();
+    return s ? s->history : none;
 }
 void Haptics::ClearHistory() {
-    S().history.clear();
+    if (State* s = Runtime::FindCurrentSystem<State>()) s->history.clear();
 }
 
 }  // namespace Engine::Sdk

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -30,9 +31,15 @@ struct Objects {
     Ref<Text> debuggerText;
 };
 
+// Each runtime shows its own placeholders.
+struct Overlay : RuntimeSystem {
+    explicit Overlay(Runtime&) {}
+    Objects objects;
+};
+
+// The overlay is asked for by the SDK's calls and steps, which run inside a runtime.
 Objects& O() {
-    static Objects o;
-    return o;
+    return Runtime::Get()->System<Overlay>().objects;
 }
 
 RectTransform* AddRect(const char* name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
@@ -157,6 +164,7 @@ void MediationOverlay::HideDebugger() {
 }
 
 void MediationOverlay::Reset() {
+    if (!Runtime::Get()) return;
     O() = Objects{};
 }
 

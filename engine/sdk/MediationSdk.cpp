@@ -45,7 +45,15 @@ struct Posted {
     std::function<void()> fn;
 };
 
-struct State {
+struct State;
+void Step(State& s);
+
+// One runtime's SDK: its state ends with the runtime, as a process's SDK would with the app.
+struct State : RuntimeSystem {
+    explicit State(Runtime& runtime) {
+        runtime.AddHook(Phase::PostUpdate, kStepOrder, [this] { Step(*this); });
+        runtime.AddHook(Phase::Shutdown, 0, [] { MediationOverlay::Reset(); });
+    }
     Subject<MediationSdkConfiguration> initialized;
     Subject<MediationAdEvent> interstitialRevenue, rewardedRevenue, bannerRevenue;
     Subject<MediationAdEvent> interstitialHidden;
@@ -63,63 +71,55 @@ struct State {
     int impressions = 0;
     double revenue = 0;
     uint32_t random = 0x2545F491u;
-    bool hooked = false;
 };
 
-std::unique_ptr<State>& Slot() {
-    static std::unique_ptr<State> s;
-    return s;
+// The current runtime's SDK; null without a runtime, when every call is ignored.
+State* S() {
+    return Runtime::CurrentSystem<State>();
 }
 
-void Step();
-
-State& S() {
-    auto& s = Slot();
-    if (!s) s = std::make_unique<State>();
-    if (!s->hooked) {
-        if (Runtime* runtime = Runtime::Get()) {
-            s->hooked = true;
-            runtime->AddHook(Phase::PostUpdate, kStepOrder, &Step);
-            runtime->AddHook(Phase::Shutdown, 0, [] {
-                Slot().reset();
-                MediationOverlay::Reset();
-            });
-        }
-    }
-    return *s;
+// What the SDK's events are without a runtime: nothing ever fires.
+template <class T>
+class Never final : public IObservable<T> {
+public:
+    Subscription Subscribe(std::function<void(const T&)>) override { return {}; }
+};
+template <class T>
+IObservable<T>& EventOf(Subject<T> State::*member) {
+    static Never<T> never;
+    if (State* s = S()) return s->*member;
+    return never;
 }
 
 double Now() {
     return Time::unscaledTime();
 }
 
-void Call(const char* name) {
-    State& s = S();
+void Call(State& s, const char* name) {
     s.calls.emplace_back(name);
     ++s.version;
 }
 
-void Post(double delay, std::function<void()> fn) {
-    S().posted.push_back({Now() + delay, std::move(fn)});
+void Post(State& s, double delay, std::function<void()> fn) {
+    s.posted.push_back({Now() + delay, std::move(fn)});
 }
 
-Interstitial* FindInterstitial(const std::string& unit) {
-    for (auto& i : S().interstitials)
+Interstitial* FindInterstitial(State& s, const std::string& unit) {
+    for (auto& i : s.interstitials)
         if (i.unit == unit) return &i;
     return nullptr;
 }
 
-Banner* FindBanner(const std::string& unit) {
-    for (auto& b : S().banners)
+Banner* FindBanner(State& s, const std::string& unit) {
+    for (auto& b : s.banners)
         if (b.unit == unit) return &b;
     return nullptr;
 }
 
 // A revenue for one impression: a few tenths of a cent for a banner, about a cent for an
 // interstitial, varied a little.
-MediationAdInfo Impression(const std::string& unit, const char* format, double base,
+MediationAdInfo Impression(State& s, const std::string& unit, const char* format, double base,
                            const std::string& placement) {
-    State& s = S();
     s.random = s.random * 1664525u + 1013904223u;
     const double spread = 0.75 + 0.5 * ((s.random >> 8) / double(1u << 24));
     MediationAdInfo info;
@@ -157,16 +157,14 @@ const char* AdStateName(AdState a) {
     return "";
 }
 
-void OpenDebugger() {
-    State& s = S();
+void OpenDebugger(State& s) {
     s.debugger = true;
     s.debuggerVersion = s.version;
     MediationOverlay::ShowDebugger(MediationSdk::DescribeState(),
                                    &MediationSdk::CloseMediationDebugger);
 }
 
-void Step() {
-    State& s = S();
+void Step(State& s) {
     const double now = Now();
     if (s.init == InitState::Running && now >= s.initDoneAt) {
         s.init = InitState::Done;
@@ -193,7 +191,7 @@ void Step() {
             if (!b.shown || now < b.nextImpressionAt) continue;
             b.nextImpressionAt = now + MediationSdk::kBannerRefreshSeconds;
             const std::string unit = b.unit;
-            s.bannerRevenue.OnNext({unit, Impression(unit, "BANNER", 0.0008, {})});
+            s.bannerRevenue.OnNext({unit, Impression(s, unit, "BANNER", 0.0008, {})});
         }
     }
     // Callbacks that are due, in the order they were posted; they may post more.
@@ -219,27 +217,29 @@ void Step() {
 }  // namespace
 
 IObservable<MediationSdkConfiguration>& MediationSdk::OnSdkInitializedEvent() {
-    return S().initialized;
+    return EventOf(&State::initialized);
 }
 IObservable<MediationAdEvent>& MediationSdk::OnInterstitialAdRevenuePaidEvent() {
-    return S().interstitialRevenue;
+    return EventOf(&State::interstitialRevenue);
 }
 IObservable<MediationAdEvent>& MediationSdk::OnRewardedAdRevenuePaidEvent() {
-    return S().rewardedRevenue;
+    return EventOf(&State::rewardedRevenue);
 }
 IObservable<MediationAdEvent>& MediationSdk::OnBannerAdRevenuePaidEvent() {
-    return S().bannerRevenue;
+    return EventOf(&State::bannerRevenue);
 }
 IObservable<MediationAdEvent>& MediationSdk::OnInterstitialHiddenEvent() {
-    return S().interstitialHidden;
+    return EventOf(&State::interstitialHidden);
 }
 IObservable<MediationAdDisplayFailure>& MediationSdk::OnInterstitialAdFailedToDisplayEvent() {
-    return S().interstitialDisplayFailed;
+    return EventOf(&State::interstitialDisplayFailed);
 }
 
 void MediationSdk::SetSdkKey(const std::string& sdkKey) {
-    Call("SetSdkKey");
-    S().key = sdkKey;
+    State* current = S();
+    if (!current) return;
+    Call(*current, "SetSdkKey");
+    current->key = sdkKey;
     const bool wellFormed =
         sdkKey.size() == 86 && std::all_of(sdkKey.begin(), sdkKey.end(), [](char c) {
             return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -252,8 +252,10 @@ void MediationSdk::SetSdkKey(const std::string& sdkKey) {
 }
 
 void MediationSdk::InitializeSdk() {
-    Call("InitializeSdk");
-    State& s = S();
+    State* current = S();
+    if (!current) return;
+    State& s = *current;
+    Call(s, "InitializeSdk");
     if (s.key.empty()) {
         Log::Error("MediationSdk: cannot initialise without an SDK key");
         return;
@@ -265,13 +267,16 @@ void MediationSdk::InitializeSdk() {
 }
 
 bool MediationSdk::IsInitialized() {
-    return S().init == InitState::Done;
+    const State* s = S();
+    return s && s->init == InitState::Done;
 }
 
 void MediationSdk::LoadInterstitial(const std::string& adUnitId) {
-    Call("LoadInterstitial");
-    State& s = S();
-    Interstitial* i = FindInterstitial(adUnitId);
+    State* current = S();
+    if (!current) return;
+    State& s = *current;
+    Call(s, "LoadInterstitial");
+    Interstitial* i = FindInterstitial(s, adUnitId);
     if (!i) i = &s.interstitials.emplace_back(Interstitial{adUnitId});
     if (i->state == AdState::Ready || i->state == AdState::Showing) return;
     i->state = AdState::Loading;
@@ -281,14 +286,18 @@ void MediationSdk::LoadInterstitial(const std::string& adUnitId) {
 }
 
 bool MediationSdk::IsInterstitialReady(const std::string& adUnitId) {
-    const Interstitial* i = FindInterstitial(adUnitId);
+    State* s = S();
+    const Interstitial* i = s ? FindInterstitial(*s, adUnitId) : nullptr;
     return IsInitialized() && i && i->state == AdState::Ready;
 }
 
 void MediationSdk::ShowInterstitial(const std::string& adUnitId, const std::string& placement,
                                     const std::string& /*customData*/) {
-    Call("ShowInterstitial");
-    Interstitial* i = FindInterstitial(adUnitId);
+    State* current = S();
+    if (!current) return;
+    State& s = *current;
+    Call(s, "ShowInterstitial");
+    Interstitial* i = FindInterstitial(s, adUnitId);
     if (!IsInterstitialReady(adUnitId)) {
         Log::Warning("MediationSdk: interstitial {} is not ready", SecretText::Tail(adUnitId));
         MediationAdDisplayFailure failure;
@@ -297,19 +306,21 @@ void MediationSdk::ShowInterstitial(const std::string& adUnitId, const std::stri
         failure.adInfo.adUnitIdentifier = adUnitId;
         failure.adInfo.adFormat = "INTER";
         failure.adInfo.placement = placement;
-        Post(0, [failure] { S().interstitialDisplayFailed.OnNext(failure); });
+        Post(s, 0, [&s, failure] { s.interstitialDisplayFailed.OnNext(failure); });
         return;
     }
     i->state = AdState::Showing;
     Log::Info("MediationSdk: showing interstitial {}", SecretText::Tail(adUnitId));
     MediationOverlay::ShowInterstitial("ad unit " + SecretText::Tail(adUnitId),
                                        &MediationSdk::CloseInterstitial);
-    const MediationAdInfo info = Impression(adUnitId, "INTER", 0.012, placement);
-    Post(0, [info] { S().interstitialRevenue.OnNext({info.adUnitIdentifier, info}); });
+    const MediationAdInfo info = Impression(s, adUnitId, "INTER", 0.012, placement);
+    Post(s, 0, [&s, info] { s.interstitialRevenue.OnNext({info.adUnitIdentifier, info}); });
 }
 
 void MediationSdk::CloseInterstitial() {
-    State& s = S();
+    State* current = S();
+    if (!current) return;
+    State& s = *current;
     for (auto& i : s.interstitials) {
         if (i.state != AdState::Showing) continue;
         i.state = AdState::Spent;
@@ -321,31 +332,39 @@ void MediationSdk::CloseInterstitial() {
         hidden.adInfo.adUnitIdentifier = i.unit;
         hidden.adInfo.adFormat = "INTER";
         hidden.adInfo.networkName = kNetwork;
-        Post(0, [hidden] { S().interstitialHidden.OnNext(hidden); });
+        Post(s, 0, [&s, hidden] { s.interstitialHidden.OnNext(hidden); });
     }
 }
 
 void MediationSdk::CreateBanner(const std::string& adUnitId, BannerPosition position) {
-    Call("CreateBanner");
+    State* current = S();
+    if (!current) return;
+    State& s = *current;
+    Call(s, "CreateBanner");
     if (!IsInitialized()) {
         Log::Warning("MediationSdk: banner {} asked for before initialisation, not created",
                      SecretText::Tail(adUnitId));
         return;
     }
-    if (FindBanner(adUnitId)) return;
-    S().banners.push_back(Banner{adUnitId, position});
+    if (FindBanner(s, adUnitId)) return;
+    s.banners.push_back(Banner{adUnitId, position});
     Log::Info("MediationSdk: banner {} created at the {}", SecretText::Tail(adUnitId),
               PositionName(position));
 }
 
 void MediationSdk::SetBannerBackgroundColor(const std::string& adUnitId, const Color& color) {
-    Call("SetBannerBackgroundColor");
-    if (Banner* b = FindBanner(adUnitId)) b->background = color;
+    State* current = S();
+    if (!current) return;
+    Call(*current, "SetBannerBackgroundColor");
+    if (Banner* b = FindBanner(*current, adUnitId)) b->background = color;
 }
 
 void MediationSdk::ShowBanner(const std::string& adUnitId) {
-    Call("ShowBanner");
-    Banner* b = FindBanner(adUnitId);
+    State* current = S();
+    if (!current) return;
+    State& s = *current;
+    Call(s, "ShowBanner");
+    Banner* b = FindBanner(s, adUnitId);
     if (!b) {
         Log::Warning("MediationSdk: no banner {} to show", SecretText::Tail(adUnitId));
         return;
@@ -353,51 +372,64 @@ void MediationSdk::ShowBanner(const std::string& adUnitId) {
     if (b->shown) return;
     b->shown = true;
     b->nextImpressionAt = Now();  // the first impression is counted at the next step
-    ++S().version;
+    ++s.version;
     MediationOverlay::ShowBanner(b->position, b->background,
                                  "Banner placeholder " + SecretText::Tail(adUnitId));
 }
 
 void MediationSdk::ShowMediationDebugger() {
-    Call("ShowMediationDebugger");
+    State* current = S();
+    if (!current) return;
+    State& s = *current;
+    Call(s, "ShowMediationDebugger");
     Log::Info("MediationSdk: opening the mediation debugger");
     // Opened after the frame's updates, as the SDK presents its own screen.
-    Post(0, [] {
-        if (!S().debugger) OpenDebugger();
+    Post(s, 0, [&s] {
+        if (!s.debugger) OpenDebugger(s);
     });
 }
 
 void MediationSdk::CloseMediationDebugger() {
-    State& s = S();
-    if (!s.debugger) return;
-    s.debugger = false;
+    State* s = S();
+    if (!s || !s->debugger) return;
+    s->debugger = false;
     MediationOverlay::HideDebugger();
 }
 
 bool MediationSdk::interstitialShowing() {
-    for (const auto& i : S().interstitials)
+    const State* s = S();
+    if (!s) return false;
+    for (const auto& i : s->interstitials)
         if (i.state == AdState::Showing) return true;
     return false;
 }
 bool MediationSdk::debuggerShowing() {
-    return S().debugger;
+    const State* s = S();
+    return s && s->debugger;
 }
 bool MediationSdk::bannerShowing(const std::string& adUnitId) {
-    const Banner* b = FindBanner(adUnitId);
+    State* s = S();
+    const Banner* b = s ? FindBanner(*s, adUnitId) : nullptr;
     return b && b->shown;
 }
 int MediationSdk::impressionCount() {
-    return S().impressions;
+    const State* s = S();
+    return s ? s->impressions : 0;
 }
 double MediationSdk::revenueTotal() {
-    return S().revenue;
+    const State* s = S();
+    return s ? s->revenue : 0.0;
 }
 const std::vector<std::string>& MediationSdk::calls() {
-    return S().calls;
+    static const std::vector<std::string> none;
+    const State* s = S();
+    return s ? s->calls : none;
 }
 
 std::string MediationSdk::DescribeState() {
-    const State& s = S();
+    const State* current = S();
+    if (!current) return "No engine runtime\n";
+    const State& s = *current;
     std::string out;
     out += fmt::format("SDK key: {}\n", SecretText::Tail(s.key));
     out += fmt::format("Initialised: {}\n", s.init == InitState::Done      ? "yes"

@@ -6,6 +6,7 @@
 // sorting order, then in hierarchy order within each.
 #pragma once
 #include "engine/assets/Reflection.h"
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -63,7 +64,7 @@ private:
     float _scaleFactor = 1.f;
     unsigned _fittedScreen = 0;
     int _fittedWidth = -1, _fittedHeight = -1;
-    unsigned _fittedVersion = ~0u;
+    uint64_t _fittedVersion = ~uint64_t{0};
     bool _fitDirty = true;
     std::vector<Graphic*> _ordered;
     std::vector<Ref<Canvas>> _nested;  // skipped by the last walk

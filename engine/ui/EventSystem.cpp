@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Touchscreen.h"
@@ -36,9 +37,20 @@ struct State {
     bool pressHeld = false;
 };
 
+// Each runtime has its own pointer and event systems.
+struct Events : RuntimeSystem {
+    explicit Events(Runtime&) {}
+    State state;
+};
+
+// For the components and the UI's hooks, which only run inside a runtime.
 State& S() {
-    static State s;
-    return s;
+    return Runtime::Get()->System<Events>().state;
+}
+
+const State* Existing() {
+    const Events* e = Runtime::FindCurrentSystem<Events>();
+    return e ? &e->state : nullptr;
 }
 
 constexpr float kDoubleClickTime = 0.3f;
@@ -194,16 +206,19 @@ void EventSystem::OnDisable() {
 }
 
 EventSystem* EventSystem::current() {
-    auto& v = S().systems;
-    return v.empty() ? nullptr : v.front();
+    const State* s = Existing();
+    return s && !s->systems.empty() ? s->systems.front() : nullptr;
 }
 
 const PointerEventData& EventSystem::pointerData() {
-    return S().pointer;
+    static const PointerEventData none;
+    const State* s = Existing();
+    return s ? s->pointer : none;
 }
 
 bool EventSystem::IsPointerOverGameObject() {
-    return S().pointer.pointerEnter() != nullptr;
+    const State* s = Existing();
+    return s && s->pointer.pointerEnter() != nullptr;
 }
 
 void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastResult>& results) {
@@ -220,6 +235,7 @@ void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastRes
 }
 
 void EventSystem::Process() {
+    if (!Runtime::Get()) return;
     State& s = S();
     const TouchControl& touch = Touchscreen::current()->primaryTouch();
     const bool pressed = touch.wasPressedThisFrame();
@@ -258,6 +274,7 @@ void EventSystem::Process() {
 }
 
 void EventSystem::Reset() {
+    if (!Runtime::Get()) return;
     State& s = S();
     s.pointer = PointerEventData{};
     s.results.clear();

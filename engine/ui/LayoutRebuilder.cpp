@@ -4,11 +4,19 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/ILayoutController.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
+
+struct LayoutRebuilder::Queue : RuntimeSystem {
+    explicit Queue(Runtime&) {}
+    std::vector<Ref<RectTransform>> pending;
+    std::vector<Ref<RectTransform>> running;
+};
+
 namespace {
 
 bool Alive(Component* c) {
@@ -76,23 +84,28 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
         if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) root = rt;
     }
     if (!root) return;
-    for (const auto& p : s_pending)
+    Queue* q = Runtime::CurrentSystem<Queue>();
+    if (!q) return;
+    for (const auto& p : q->pending)
         if (p.get() == root) return;
-    s_pending.push_back(root);
+    q->pending.push_back(root);
 }
 
 void LayoutRebuilder::RebuildPending() {
-    if (s_pending.empty()) return;
+    Queue* q = Runtime::FindCurrentSystem<Queue>();
+    if (!q || q->pending.empty()) return;
     // Swapped out: a rebuild may queue further rebuilds, which run at the next update.
-    std::swap(s_running, s_pending);
-    for (auto& r : s_running)
-        if (RectTransform* rt = r.get()) ForceRebuildLayoutImmediate(rt);
-    s_running.clear();
+    std::swap(q->running, q->pending);
+    for (auto& r : q->running)
+        if (RectTransform* rect = r.get()) ForceRebuildLayoutImmediate(rect);
+    q->running.clear();
 }
 
 void LayoutRebuilder::Reset() {
-    s_pending.clear();
-    s_running.clear();
+    if (Queue* q = Runtime::FindCurrentSystem<Queue>()) {
+        q->pending.clear();
+        q->running.clear();
+    }
 }
 
 }  // namespace Engine

@@ -2,9 +2,6 @@
 // groups, then the groups and size fitters place and size the rects top-down, the
 // horizontal pass before the vertical one (a text's height may depend on its width).
 #pragma once
-#include <vector>
-
-#include "engine/core/Object.h"
 
 namespace Engine {
 
@@ -21,9 +18,8 @@ public:
     static void RebuildPending();
     static void Reset();
 
-private:
-    static inline std::vector<Ref<RectTransform>> s_pending;
-    static inline std::vector<Ref<RectTransform>> s_running;
+    // The queue of one runtime.
+    struct Queue;
 };
 
 }  // namespace Engine

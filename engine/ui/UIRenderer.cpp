@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/GpuProgram.h"
@@ -92,9 +93,20 @@ struct State {
     int drawCalls = 0, vertexCount = 0;
 };
 
-State& S() {
-    static State s;
-    return s;
+// Each runtime draws its canvases with its own objects.
+struct Rendering : RuntimeSystem {
+    explicit Rendering(Runtime&) {}
+    State state;
+};
+
+State* S() {
+    Rendering* r = Runtime::CurrentSystem<Rendering>();
+    return r ? &r->state : nullptr;
+}
+
+const State* Existing() {
+    const Rendering* r = Runtime::FindCurrentSystem<Rendering>();
+    return r ? &r->state : nullptr;
 }
 
 bool Init(State& s) {
@@ -178,7 +190,9 @@ void Append(State& s, Graphic& g) {
 }  // namespace
 
 void UIRenderer::RenderCanvases(const std::vector<Canvas*>& canvases) {
-    State& s = S();
+    State* current = S();
+    if (!current) return;
+    State& s = *current;
     s.drawCalls = 0;
     s.vertexCount = 0;
     if (!GLRenderer::instance() || !Init(s)) return;
@@ -235,7 +249,9 @@ void UIRenderer::RenderCanvases(const std::vector<Canvas*>& canvases) {
 }
 
 void UIRenderer::Shutdown() {
-    State& s = S();
+    State* current = S();
+    if (!current) return;
+    State& s = *current;
     // The GL objects belong to the context, which goes with the renderer; forget them.
     if (s.program && s.generation == GpuGarbage::generation() && GLRenderer::instance()) {
         glDeleteProgram(s.program);
@@ -247,10 +263,12 @@ void UIRenderer::Shutdown() {
 }
 
 int UIRenderer::drawCallsLastFrame() {
-    return S().drawCalls;
+    const State* s = Existing();
+    return s ? s->drawCalls : 0;
 }
 int UIRenderer::verticesLastFrame() {
-    return S().vertexCount;
+    const State* s = Existing();
+    return s ? s->vertexCount : 0;
 }
 
 }  // namespace Engine

@@ -27,35 +27,25 @@ namespace {
 // After the game's LateUpdates and their streams; before rendering.
 constexpr int kHookOrder = 1000;
 
-struct Registry {
+// The virtual cameras and brains of one runtime.
+struct Registry : RuntimeSystem {
+    explicit Registry(Runtime& runtime) {
+        runtime.AddHook(Phase::LateUpdate, kHookOrder, [] { CameraBrain::UpdateAll(); });
+    }
     std::vector<VirtualCamera*> cameras;  // enabled, in no particular order
     std::vector<CameraBrain*> brains;
     Ref<VirtualCamera> placed;  // the live camera of the last update
     uint64_t stamp = 0;
-    Runtime* hooked = nullptr;
 };
+
+// For the components and the frame hook, which only run inside a runtime.
 Registry& registry() {
-    static Registry r;
-    return r;
+    return Runtime::Get()->System<Registry>();
 }
 
 }  // namespace
 
-void CameraBrain::EnsureHooks() {
-    Registry& r = registry();
-    Runtime* rt = Runtime::Get();
-    if (!rt || r.hooked == rt) return;
-    r.hooked = rt;
-    rt->AddHook(Phase::LateUpdate, kHookOrder, [] { UpdateAll(); });
-    rt->AddHook(Phase::Shutdown, 0, [] { ResetAll(); });
-}
-
-void CameraBrain::ResetAll() {
-    registry() = Registry{};
-}
-
 uint64_t CameraBrain::Register(VirtualCamera* camera) {
-    EnsureHooks();
     Registry& r = registry();
     if (std::find(r.cameras.begin(), r.cameras.end(), camera) == r.cameras.end())
         r.cameras.push_back(camera);
@@ -68,14 +58,15 @@ void CameraBrain::Unregister(VirtualCamera* camera) {
 }
 
 VirtualCamera* CameraBrain::NewestVirtualCamera() {
+    const Registry* r = Runtime::FindCurrentSystem<Registry>();
+    if (!r) return nullptr;
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* c : registry().cameras)
+    for (VirtualCamera* c : r->cameras)
         if (!best || c->activationStamp() > best->activationStamp()) best = c;
     return best;
 }
 
 void CameraBrain::OnEnable() {
-    EnsureHooks();
     auto& b = registry().brains;
     if (std::find(b.begin(), b.end(), this) == b.end()) b.push_back(this);
     // Start from where the camera is, so a first blend (if any) starts there.

@@ -32,6 +32,10 @@ public:
     // Moves the camera for this frame (the LateUpdate hook calls it for every brain).
     void ManualUpdate(float deltaTime);
 
+    // Places the live virtual camera and moves every brain's camera (the runtime's
+    // LateUpdate hook calls it).
+    static void UpdateAll();
+
     // Bookkeeping of the enabled virtual cameras (called by VirtualCamera).
     static uint64_t Register(VirtualCamera* camera);
     static void Unregister(VirtualCamera* camera);
@@ -46,9 +50,6 @@ private:
         Quaternion rotation{1, 0, 0, 0};
         float fieldOfView = 60.f;
     };
-    static void EnsureHooks();
-    static void UpdateAll();
-    static void ResetAll();
     float Ease(float t) const;
     void Show(const Pose& pose);
 
