@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextLabel.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/objects/AdditionGate.h"
 #include "game/objects/Enemy.h"
@@ -82,6 +83,13 @@ void LabelLayout::Bind(Level& level, VacbotPowerGauge* gauge, CarriedCountGauge*
     _gauge = gauge;
     _count = count;
     _rewards = rewards;
+    const Engine::Component* own[] = {gauge, count};
+    for (size_t i = 0; i < _own.size(); ++i) {
+        _own[i] = OwnNumber{};
+        if (!own[i]) continue;
+        _own[i].rect = own[i]->GetComponent<Engine::RectTransform>();
+        _own[i].panel = own[i]->GetComponent<Engine::Graphic>();
+    }
     _world.clear();
     _glass.clear();
     auto add = [this](Engine::TextLabel* label, Engine::Transform* owner, Kind kind) {
@@ -137,6 +145,7 @@ void LabelLayout::AddHudPiece(Engine::RectTransform* piece, bool popupDestinatio
     for (const HudPiece& p : _hud)
         if (p.rect.get() == piece) return;
     _hud.push_back(HudPiece{Engine::Ref<Engine::RectTransform>(piece), popupDestination});
+    _hudRects.reserve(_hud.size());
 }
 
 Engine::Camera* LabelLayout::GameCamera() {
@@ -144,16 +153,21 @@ Engine::Camera* LabelLayout::GameCamera() {
     return _camera.get();
 }
 
-float LabelLayout::HudBottom() const {
+void LabelLayout::MeasureHud() {
+    _hudRects.resize(_hud.size());
+    for (size_t i = 0; i < _hud.size(); ++i) {
+        const Engine::RectTransform* rt = _hud[i].rect.get();
+        _hudRects[i] = rt && rt->gameObject()->activeInHierarchy() ? RectOf(*rt) : ScreenRect{};
+    }
+}
+
+float LabelLayout::HudBottom() {
+    MeasureHud();
     const Engine::Screen::Area safe = Engine::Screen::safeArea();
     float bottom = safe.yMax();
     const float middle = 0.5f * static_cast<float>(Engine::Screen::height());
-    for (const HudPiece& p : _hud) {
-        const Engine::RectTransform* rt = p.rect.get();
-        if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
-        const ScreenRect r = RectOf(*rt);
-        if (r.y0 > middle) bottom = std::min(bottom, r.y0);
-    }
+    for (const ScreenRect& r : _hudRects)
+        if (!r.empty() && r.y0 > middle) bottom = std::min(bottom, r.y0);
     return bottom;
 }
 
@@ -270,8 +284,19 @@ void LabelLayout::PlaceWorldLabels(const Engine::Matrix4& viewProjection,
         const bool allowed = e.kind != Kind::Goal || e.candidate;
         e.candidate = false;
         if (!label || !label->gameObject()->activeInHierarchy()) continue;
-        if (allowed) SlideIn(e, viewProjection, safe);
-        const ScreenRect r = allowed ? ProjectLabel(viewProjection, w, h, *label) : ScreenRect{};
+        // Far off the screen, or behind the camera, it is not worth projecting corner by corner.
+        const Engine::Vector4 centre =
+            viewProjection * Engine::Vector4(label->transform()->position(), 1.f);
+        const bool near = centre.w > 1e-4f && std::abs(centre.x) < 2.f * centre.w &&
+                          std::abs(centre.y) < 2.f * centre.w;
+        ScreenRect r = allowed && near ? ProjectLabel(viewProjection, w, h, *label) : ScreenRect{};
+        // A gate's amount near an edge, or away from home, slides (most frames it stays put).
+        if (allowed && e.slack > 0.f &&
+            (label->transform()->localPosition() != e.home ||
+             (!r.empty() && (r.x0 < safe.x + fade + 1.f || r.x1 > safe.xMax() - fade - 1.f)))) {
+            SlideIn(e, viewProjection, safe);
+            r = ProjectLabel(viewProjection, w, h, *label);
+        }
         const float clearance = r.empty() ? -1.f
                                           : std::min(std::min(r.x0 - safe.x, safe.xMax() - r.x1),
                                                      std::min(r.y0 - safe.y, top - r.y1));
@@ -333,12 +358,8 @@ void LabelLayout::PlacePopups(const Engine::Screen::Area& safe) {
         if (p->waiting()) continue;
         const ScreenRect r = p->drawnRect();
         bool clear = r.Inside(safe, 0.f) && !Blocked(r);
-        for (const HudPiece& piece : _hud) {
-            if (!clear) break;
-            const Engine::RectTransform* rt = piece.rect.get();
-            if (piece.popupDestination || !rt || !rt->gameObject()->activeInHierarchy()) continue;
-            clear = !r.Overlaps(RectOf(*rt), 0.f);
-        }
+        for (size_t i = 0; clear && i < _hud.size(); ++i)
+            if (!_hud[i].popupDestination) clear = !r.Overlaps(_hudRects[i], 0.f);
         p->SetVisibility(clear ? 1.f : 0.f);
         if (clear) Place(r);
     }
@@ -350,13 +371,11 @@ void LabelLayout::Resolve() {
     ShowCount();
     const Engine::Screen::Area safe = Engine::Screen::safeArea();
     const float top = std::min(HudBottom(), safe.yMax());
-    for (Engine::Component* own : {static_cast<Engine::Component*>(_gauge.get()),
-                                   static_cast<Engine::Component*>(_count.get())}) {
-        if (!own || !own->gameObject()->activeInHierarchy()) continue;
-        if (auto* rect = own->GetComponent<Engine::RectTransform>()) {
-            Keep(*rect, safe, top);
-            Place(RectOf(*rect));
-        }
+    for (const OwnNumber& own : _own) {
+        Engine::RectTransform* rect = own.rect.get();
+        if (!rect || !rect->gameObject()->activeInHierarchy()) continue;
+        Keep(*rect, safe, top);
+        Place(RectOf(*rect));
     }
     if (camera) PlaceWorldLabels(camera->viewProjectionMatrix(), safe, top);
     PlacePopups(safe);

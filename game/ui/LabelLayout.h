@@ -24,6 +24,7 @@
 
 namespace Engine {
 class Camera;
+class Graphic;
 class MeshRenderer;
 class RectTransform;
 class TextLabel;
@@ -87,12 +88,18 @@ public:
     const std::vector<Engine::Ref<Engine::MeshRenderer>>& glass() const { return _glass; }
     VacbotPowerGauge* gauge() const { return _gauge.get(); }
     CarriedCountGauge* count() const { return _count.get(); }
+    // The HUD's own numbers (the gauge, the count): their rects and their panels.
+    struct OwnNumber {
+        Engine::Ref<Engine::RectTransform> rect;
+        Engine::Ref<Engine::Graphic> panel;
+    };
+    const std::array<OwnNumber, 2>& ownNumbers() const { return _own; }
     RewardFactory* rewards() const { return _rewards.get(); }
     // The camera the world is seen through (the first that shows the Default layer).
     Engine::Camera* GameCamera();
     // The HUD's top row: the lowest edge of its pieces above the screen's middle, or the top
     // of the safe area when there are none.
-    float HudBottom() const;
+    float HudBottom();
 
 protected:
     void OnEnable() override;
@@ -106,6 +113,8 @@ private:
                           float hudBottom);
     void PlacePopups(const Engine::Screen::Area& safe);
     bool Blocked(const ScreenRect& r) const;
+    // This frame's rects of the HUD's pieces (empty for one switched off).
+    void MeasureHud();
     void Place(const ScreenRect& r);
     void MarkNextGoals();
     // Slides a label with slack towards the inside of `safe` as far as it needs and may.
@@ -116,6 +125,7 @@ private:
     std::vector<int> _order;  // candidates nearest first (reused)
     std::vector<HudPiece> _hud;
     std::vector<Engine::Ref<Engine::MeshRenderer>> _glass;
+    std::array<OwnNumber, 2> _own;
     Engine::Ref<VacbotPowerGauge> _gauge;
     Engine::Ref<CarriedCountGauge> _count;
     Engine::Ref<RewardFactory> _rewards;
@@ -129,7 +139,8 @@ private:
         class RewardDisplay* popup;
         double launch;
     };
-    std::vector<PopupSlot> _popups;  // this frame's popups in the air (reused)
+    std::vector<PopupSlot> _popups;     // this frame's popups in the air (reused)
+    std::vector<ScreenRect> _hudRects;  // by piece, this frame
     Engine::Runtime::HookId _hook = 0;
 
     DD_FIELDS(LabelLayout)

@@ -58,10 +58,12 @@ void RewardDisplay::Init(const CleanRewardData& rewardData) {
     ApplyVisibility();
     // The flight as it stands: from here, now, to wherever the pool sends it.
     const Engine::Vector3 at = transform()->position();
-    const ScreenRect drawn = drawnRect();
+    const ScreenRect drawn = MeasureDrawnRect();
     _flight.start = Engine::Vector2{at.x, at.y};
     _flight.target = _flight.start;
     _flight.launchTime = Engine::Time::timeAsDouble();
+    _flight.halfSize = Engine::Vector2{0.f};
+    _flight.drawnOffset = Engine::Vector2{0.f};
     if (!drawn.empty()) {
         _flight.halfSize = Engine::Vector2{drawn.width(), drawn.height()} * 0.5f;
         _flight.drawnOffset = Engine::Vector2{(drawn.x0 + drawn.x1) * 0.5f - at.x,
@@ -114,6 +116,15 @@ void RewardDisplay::ApplyVisibility() {
 }
 
 ScreenRect RewardDisplay::drawnRect() const {
+    // The coin and the amount do not change on the way: where they lie around the popup was
+    // worked out once, when it was set up.
+    const Engine::Vector3 at = transform()->position();
+    const Engine::Vector2 c = Engine::Vector2{at.x, at.y} + _flight.drawnOffset;
+    return {c.x - _flight.halfSize.x, c.y - _flight.halfSize.y, c.x + _flight.halfSize.x,
+            c.y + _flight.halfSize.y};
+}
+
+ScreenRect RewardDisplay::MeasureDrawnRect() const {
     ScreenRect r;
     for (const Engine::Ref<Engine::Graphic>& ref : _graphics) {
         const Engine::Graphic* g = ref.get();

@@ -69,6 +69,8 @@ protected:
 
 private:
     void ApplyVisibility();
+    // The rect its graphics cover now, from their own rects and texts.
+    ScreenRect MeasureDrawnRect() const;
 
     Engine::Ref<Engine::RectTransform> _rectTransform;
     Engine::Ref<Engine::Text> _amountLabel;
