@@ -375,9 +375,23 @@ void LabelLayout::Resolve() {
         Engine::RectTransform* rect = own.rect.get();
         if (!rect || !rect->gameObject()->activeInHierarchy()) continue;
         Keep(*rect, safe, top);
-        Place(RectOf(*rect));
     }
+    // The gauge first: it sits behind the vacbot, where it covers nothing ahead, and what it
+    // would cover there has been passed.
+    if (Engine::RectTransform* gauge = _own[0].rect.get();
+        gauge && gauge->gameObject()->activeInHierarchy())
+        Place(RectOf(*gauge));
     if (camera) PlaceWorldLabels(camera->viewProjectionMatrix(), safe, top);
+    // The ring's count gives way to the gate it is about to pass: the gate's amount is the
+    // decision then, the count reads again a moment later.
+    if (CarriedCountGauge* count = _count.get(); count && count->gameObject()->activeInHierarchy())
+        if (Engine::RectTransform* rect = _own[1].rect.get()) {
+            const ScreenRect r = RectOf(*rect);
+            const bool clear =
+                !Blocked(count->visibility() > 0.f ? r : r.Inflated(kComeBackMargin));
+            count->SetVisibility(clear ? 1.f : 0.f);
+            if (clear) Place(r);
+        }
     PlacePopups(safe);
 }
 

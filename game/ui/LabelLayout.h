@@ -7,8 +7,9 @@
 //     fades world labels out as they near the HUD's top row or the edges of the safe area, so
 //     they never slide under it or off the screen;
 //   - shows only the next few goal pickups' values;
-//   - hides a world label that would overlap the gauge, the count or a nearer label (the
-//     nearer thing is what comes next), and lets it fade back once it is clear;
+//   - hides a world label that would overlap the gauge or a nearer label (the nearer thing is
+//     what comes next), and lets it fade back once it is clear; the ring's count gives way to
+//     a world label it would cover;
 //   - hides a popup while it crosses any of those, the HUD or an earlier popup.
 // Nothing here changes what the numbers say or when anything happens.
 #pragma once

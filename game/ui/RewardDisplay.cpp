@@ -95,24 +95,7 @@ float RewardDisplay::shownAlpha() const {
 }
 
 void RewardDisplay::ApplyVisibility() {
-    if (_graphics.empty()) {
-        std::vector<Engine::Graphic*> found;
-        gameObject()->GetComponentsInChildren(found, true);
-        for (Engine::Graphic* g : found) {
-            _graphics.emplace_back(g);
-            _graphicAlpha.push_back(g->color().a);
-        }
-    }
-    const float a = _waitSteps > 0 ? 0.f : _visibility;
-    for (size_t i = 0; i < _graphics.size(); ++i)
-        if (Engine::Graphic* g = _graphics[i].get()) {
-            Engine::Color c = g->color();
-            const float wanted = _graphicAlpha[i] * a;
-            if (c.a != wanted) {
-                c.a = wanted;
-                g->SetColor(c);
-            }
-        }
+    _fade.Apply(*gameObject(), _waitSteps > 0 ? 0.f : _visibility);
 }
 
 ScreenRect RewardDisplay::drawnRect() const {
@@ -126,7 +109,7 @@ ScreenRect RewardDisplay::drawnRect() const {
 
 ScreenRect RewardDisplay::MeasureDrawnRect() const {
     ScreenRect r;
-    for (const Engine::Ref<Engine::Graphic>& ref : _graphics) {
+    for (const Engine::Ref<Engine::Graphic>& ref : _fade.graphics()) {
         const Engine::Graphic* g = ref.get();
         if (!g || !g->isActiveAndEnabled()) continue;
         if (const auto* text = dynamic_cast<const Engine::Text*>(g))

@@ -310,6 +310,21 @@ TEST_F(ReadabilityTest, TheRingsCountRidesAboveTheRunnerUntilTheGaugeTakesOver) 
     EXPECT_GT(r.y0, head.y);
     EXPECT_LT(std::abs((r.x0 + r.x1) * 0.5f - head.x), 2.f);
     EXPECT_TRUE(r.Inside(Screen::safeArea()));
+    // A gate's amount where the count is: the amount is the decision, the count gives way.
+    const LabelLayout::WorldLabel* gate = nullptr;
+    for (const LabelLayout::WorldLabel& w : Layout()->worldLabels())
+        if (w.kind == LabelLayout::Kind::Gate && !gate) gate = &w;
+    ASSERT_TRUE(gate);
+    OnlyThisLabel(*gate);
+    PutLabelAt(*gate, {(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f});
+    Frames(20);
+    ASSERT_TRUE(RectOf(*gate->label).Overlaps(UI::RectOf(*count->GetComponent<RectTransform>())));
+    EXPECT_EQ(gate->label->opacity(), 1.f);
+    EXPECT_EQ(count->visibility(), 0.f);
+    EXPECT_EQ(Measure().overlaps, 0);
+    PutLabelAt(*gate, {(r.x0 + r.x1) * 0.5f, r.y1 + 0.2f * float(Screen::height())});
+    Frames(2);
+    EXPECT_EQ(count->visibility(), 1.f);
     Hud()->PowerGauge()->gameObject()->SetActive(true);  // as the battery transfer does
     Frames(1);
     EXPECT_FALSE(count->gameObject()->activeSelf());
