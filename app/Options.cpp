@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -75,6 +76,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ("frames", "run N frames, then exit 0", cxxopts::value<int>())
         ("fixed-dt", "every frame lasts DT seconds", cxxopts::value<double>())
         ("screenshot", "after the last frame, write it to FILE.png", cxxopts::value<std::string>())
+        ("shot", "write frame N to FILE.png as it is drawn, as N:FILE (again for more)", cxxopts::value<std::vector<std::string>>())
         ("window", "window size WxH (default 540x960), also the screen of headless runs", cxxopts::value<std::string>())
         ("safe-area", "simulate a phone's unsafe bands: 'notch', or pixels TOP[,RIGHT[,BOTTOM[,LEFT]]]", cxxopts::value<std::string>())
         ("data-dir", "folder for saved progress", cxxopts::value<std::string>())
@@ -134,6 +136,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 "--safe-area wants 'notch' or pixels TOP[,RIGHT[,BOTTOM[,LEFT]]], each 0 to 8192 "
                 "(for example 60,0,40,0)";
         if (r.count("screenshot")) o.screenshot = r["screenshot"].as<std::string>();
+        if (r.count("shot"))
+            for (const std::string& shot : r["shot"].as<std::vector<std::string>>()) {
+                const auto colon = shot.find(':');
+                Options::Shot s;
+                const char* end = shot.data() + (colon == std::string::npos ? 0 : colon);
+                auto [p, ec] = std::from_chars(shot.data(), end, s.frame);
+                if (colon == std::string::npos || ec != std::errc() || p != end || s.frame <= 0 ||
+                    colon + 1 >= shot.size()) {
+                    result.error =
+                        "--shot wants FRAME:FILE, a frame from 1 and a file name (for "
+                        "example 600:run.png)";
+                    break;
+                }
+                s.file = shot.substr(colon + 1);
+                o.shots.push_back(std::move(s));
+            }
+        std::stable_sort(
+            o.shots.begin(), o.shots.end(),
+            [](const Options::Shot& a, const Options::Shot& b) { return a.frame < b.frame; });
         if (r.count("data-dir")) {
             o.dataDir = r["data-dir"].as<std::string>();
             std::error_code ec;
@@ -168,10 +189,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (std::error_code ec; result.error.empty() && !o.assetsDir.empty() &&
                             !std::filesystem::is_directory(o.assetsDir, ec))
         result.error = "--assets wants a resources folder: '" + o.assetsDir + "' is not one";
-    if (result.error.empty() && !o.screenshot.empty() && o.headless)
+    if (result.error.empty() && (!o.screenshot.empty() || !o.shots.empty()) && o.headless)
         result.error =
-            "--screenshot needs a window: drop --headless (SDL_VIDEODRIVER=offscreen works without "
-            "a display)";
+            "--screenshot and --shot need a window: drop --headless (SDL_VIDEODRIVER=offscreen "
+            "works without a display)";
     return result;
 }
 

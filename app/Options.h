@@ -14,6 +14,12 @@ struct Options {
     int frames = 0;          // 0: run until the window closes
     double fixedDt = 0;      // 0: real clock
     std::string screenshot;  // PNG written after the last frame
+    // PNGs written as given frames are drawn (1-based frame numbers), in frame order.
+    struct Shot {
+        int frame = 0;
+        std::string file;
+    };
+    std::vector<Shot> shots;
     int windowWidth = 540;
     int windowHeight = 960;
     // The screen's unsafe bands in window pixels (a notch, a home bar), as a phone reports

@@ -226,6 +226,7 @@ static int Run(int argc, char** argv) {
     });
 #endif
     RenderStatsLog renderLog;
+    size_t nextShot = 0;
     for (int frame = 0; opt.frames == 0 || frame < opt.frames; ++frame) {
         if (pump) {
             pump->Poll();
@@ -238,6 +239,10 @@ static int Run(int argc, char** argv) {
         if (last && !opt.screenshot.empty()) {
             std::string error;
             if (!window.SaveScreenshot(opt.screenshot, error)) return Fail(error, 1);
+        }
+        while (nextShot < opt.shots.size() && opt.shots[nextShot].frame == frame + 1) {
+            std::string error;
+            if (!window.SaveScreenshot(opt.shots[nextShot++].file, error)) return Fail(error, 1);
         }
         if (window.isOpen()) window.Present();
         startup.FirstFrame();

@@ -46,6 +46,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/NullRenderer.h"
+#include "game/ui/ReadabilityMeasure.h"
 #include "game/flow/BatteryTransferGameState.h"
 #include "game/flow/CollectorGameState.h"
 #include "game/flow/CompleteGameState.h"
@@ -140,6 +141,8 @@ LevelRun Play(int level, bool sites, PhaseProfile& profile) {
         Runtime runtime(ro);
         NullRenderer::Install();
         InputSystem::Install();
+        // Counted as a run that writes a report counts it: its cost is the game's.
+        Dustdash::UI::ReadabilityMeasure::SetEnabled(true);
         if (!SceneFiles::RegisterBuildSettings()) {
             std::fprintf(stderr, "bench_game: no game scenes under %s\n",
                          Application::assetsRoot().c_str());

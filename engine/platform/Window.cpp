@@ -11,6 +11,50 @@
 
 #include "engine/core/Screen.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+// The page's safe area, passed in: a probe element padded by the page's
+// env(safe-area-inset-*) gives the bands a notch or a home bar take, and whatever of them
+// reaches into the canvas becomes the screen's insets, in the canvas's own pixels. Measured
+// again whenever the window, the visual viewport or the canvas changes size.
+EM_JS(void, dd_watch_safe_area, (), {
+    if (Module.dustdashReportSafeArea) return;
+    var probe = document.createElement('div');
+    probe.style.cssText =
+        'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+        'pointer-events:none;padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+        'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(probe);
+    function report() {
+        var canvas = Module['canvas'];
+        if (!canvas) return;
+        var s = getComputedStyle(probe), r = canvas.getBoundingClientRect();
+        var px = function(v) {
+            return parseFloat(v) || 0;
+        };
+        var vw = document.documentElement.clientWidth || window.innerWidth;
+        var vh = document.documentElement.clientHeight || window.innerHeight;
+        var sx = r.width > 0 ? canvas.width / r.width : 1;
+        var sy = r.height > 0 ? canvas.height / r.height : 1;
+        _dustdash_safe_area(Math.max(0, px(s.paddingTop) - r.top) * sy,
+                            Math.max(0, r.right - (vw - px(s.paddingRight))) * sx,
+                            Math.max(0, r.bottom - (vh - px(s.paddingBottom))) * sy,
+                            Math.max(0, px(s.paddingLeft) - r.left) * sx);
+    }
+    Module.dustdashReportSafeArea = report;
+    window.addEventListener('resize', report);
+    window.addEventListener('orientationchange', report);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', report);
+    report();
+});
+
+extern "C" EMSCRIPTEN_KEEPALIVE void dustdash_safe_area(float top, float right, float bottom,
+                                                        float left) {
+    Engine::Screen::SetSafeInsets({top, right, bottom, left});
+}
+#endif
+
 namespace Engine {
 
 Window::~Window() {
@@ -82,6 +126,9 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     _glRenderer = fmt::format("{} ({})", renderer ? renderer : "?", version ? version : "?");
     UpdateScreenSize();
+#ifdef __EMSCRIPTEN__
+    dd_watch_safe_area();
+#endif
     return true;
 }
 
@@ -115,6 +162,12 @@ void Window::UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     Screen::SetSize(w, h);
+#ifdef __EMSCRIPTEN__
+    // The canvas's pixels changed: its insets in them too.
+    EM_ASM({
+        if (Module.dustdashReportSafeArea) Module.dustdashReportSafeArea();
+    });
+#endif
 }
 
 uint32_t Window::windowId() const {

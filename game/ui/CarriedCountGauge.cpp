@@ -1,6 +1,8 @@
 // The ring's count above the runner.
 #include "game/ui/CarriedCountGauge.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/ui/Text.h"
@@ -23,6 +25,13 @@ void CarriedCountGauge::LateUpdate() {
     // The ring changes inside physics steps and gate contacts; reading its size once a
     // frame costs nothing and needs no stream of its own.
     if (const CollectorPlayer* c = _collector.get()) Show(c->batteryCount());
+}
+
+void CarriedCountGauge::SetVisibility(float alpha) {
+    alpha = std::clamp(alpha, 0.f, 1.f);
+    if (alpha == _visibility) return;
+    _visibility = alpha;
+    _fade.Apply(*gameObject(), alpha);
 }
 
 void CarriedCountGauge::Show(int count) {

@@ -5,6 +5,7 @@
 #include "engine/assets/Reflection.h"
 #include "engine/core/Object.h"
 #include "game/ui/GameTransformFollowUI.h"
+#include "game/ui/GraphicsFade.h"
 
 namespace Engine {
 class Text;
@@ -22,6 +23,10 @@ public:
     void Bind(CollectorPlayer& collector);
     CollectorPlayer* collector() const { return _collector.get(); }
     Engine::Text* label() const { return _countLabel.get(); }
+    // How much of it shows, 0 or 1: the HUD's layout hides it while it would cover a gate's
+    // amount.
+    void SetVisibility(float alpha);
+    float visibility() const { return _visibility; }
 
 protected:
     void LateUpdate() override;
@@ -32,6 +37,8 @@ private:
     Engine::Ref<Engine::Text> _countLabel;
     Engine::Ref<CollectorPlayer> _collector;
     int _shown = -1;
+    float _visibility = 1.f;
+    GraphicsFade _fade;
 
     DD_FIELDS(CarriedCountGauge)
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/CameraLookup.h"
 #include "game/ui/PositionUtil.h"
@@ -27,6 +28,7 @@ void GameTransformFollowUI::SetFollowTransform(Engine::Transform* followTransfor
 
 void GameTransformFollowUI::Awake() {
     _rectTransform = GetComponent<Engine::RectTransform>();
+    _canvas = GetComponentInParent<Engine::Canvas>();
 }
 
 void GameTransformFollowUI::OnEnable() {
@@ -72,7 +74,9 @@ void GameTransformFollowUI::UpdatePosition(float ratio) {
     if (!(distance > 1e-5f) || !std::isfinite(distance)) return;
     const Engine::Vector2 s = PositionUtil::WorldPositionToCanvasOverlayWorldPosition(camera, p);
     const float k = _referenceDistance / distance;
-    const Engine::Vector3 goal{s.x + k * _offsetPosition.x, s.y + k * _offsetPosition.y, 0.f};
+    const float units = _canvas ? _canvas->scaleFactor() : 1.f;
+    const Engine::Vector3 goal{s.x + k * units * _offsetPosition.x,
+                               s.y + k * units * _offsetPosition.y, 0.f};
     if (!std::isfinite(goal.x) || !std::isfinite(goal.y) || !std::isfinite(k)) return;
     // `ratio` per 1/60 s, converted to this frame's length; 1 is a jump whatever the length.
     const float blend =

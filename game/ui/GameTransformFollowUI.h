@@ -1,6 +1,8 @@
 // Keeps a HUD element on the screen over a moving world transform: it eases toward the
 // transform's projected point (plus an offset) after every frame's updates, and shrinks the
-// element and its offset with the camera's distance.
+// element and its offset with the camera's distance. The offset is in the units of the
+// element's canvas (its pixels on a screen of the canvas's reference size), so it keeps its
+// place beside the element, which the canvas scales too, on every screen.
 #pragma once
 #include "engine/assets/Reflection.h"
 #include "engine/core/Math.h"
@@ -10,6 +12,7 @@
 
 namespace Engine {
 class Camera;
+class Canvas;
 class RectTransform;
 class Transform;
 }  // namespace Engine
@@ -43,6 +46,7 @@ private:
     Engine::Ref<Engine::Transform> _followTransform;
     Engine::Ref<Engine::Camera> _gameCamera;
     Engine::Ref<Engine::RectTransform> _rectTransform;
+    Engine::Ref<Engine::Canvas> _canvas;  // the canvas it is drawn on, found at creation
     Engine::Subscription _lateUpdateObserver;
 
     DD_FIELDS(GameTransformFollowUI)

@@ -7,11 +7,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextLabel.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/objects/AdditionGate.h"
 #include "game/objects/Enemy.h"
@@ -81,6 +83,13 @@ void LabelLayout::Bind(Level& level, VacbotPowerGauge* gauge, CarriedCountGauge*
     _gauge = gauge;
     _count = count;
     _rewards = rewards;
+    const Engine::Component* own[] = {gauge, count};
+    for (size_t i = 0; i < _own.size(); ++i) {
+        _own[i] = OwnNumber{};
+        if (!own[i]) continue;
+        _own[i].rect = own[i]->GetComponent<Engine::RectTransform>();
+        _own[i].panel = own[i]->GetComponent<Engine::Graphic>();
+    }
     _world.clear();
     _glass.clear();
     auto add = [this](Engine::TextLabel* label, Engine::Transform* owner, Kind kind) {
@@ -89,6 +98,14 @@ void LabelLayout::Bind(Level& level, VacbotPowerGauge* gauge, CarriedCountGauge*
         entry.label = label;
         entry.owner = owner;
         entry.kind = kind;
+        entry.home = label->transform()->localPosition();
+        // A gate's amount may move along its panel, as wide as the gate's volume, while it
+        // stays wholly over it.
+        if (const auto* box = owner && kind == Kind::Gate
+                                  ? owner->gameObject()->GetComponent<Engine::BoxCollider>()
+                                  : nullptr;
+            box && label->transform()->parent() == owner)
+            entry.slack = 0.5f * box->size().x;
         _world.push_back(entry);
     };
     Engine::GameObject* root = level.gameObject();
@@ -128,6 +145,7 @@ void LabelLayout::AddHudPiece(Engine::RectTransform* piece, bool popupDestinatio
     for (const HudPiece& p : _hud)
         if (p.rect.get() == piece) return;
     _hud.push_back(HudPiece{Engine::Ref<Engine::RectTransform>(piece), popupDestination});
+    _hudRects.reserve(_hud.size());
 }
 
 Engine::Camera* LabelLayout::GameCamera() {
@@ -135,16 +153,21 @@ Engine::Camera* LabelLayout::GameCamera() {
     return _camera.get();
 }
 
-float LabelLayout::HudBottom() const {
+void LabelLayout::MeasureHud() {
+    _hudRects.resize(_hud.size());
+    for (size_t i = 0; i < _hud.size(); ++i) {
+        const Engine::RectTransform* rt = _hud[i].rect.get();
+        _hudRects[i] = rt && rt->gameObject()->activeInHierarchy() ? RectOf(*rt) : ScreenRect{};
+    }
+}
+
+float LabelLayout::HudBottom() {
+    MeasureHud();
     const Engine::Screen::Area safe = Engine::Screen::safeArea();
     float bottom = safe.yMax();
     const float middle = 0.5f * static_cast<float>(Engine::Screen::height());
-    for (const HudPiece& p : _hud) {
-        const Engine::RectTransform* rt = p.rect.get();
-        if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
-        const ScreenRect r = RectOf(*rt);
-        if (r.y0 > middle) bottom = std::min(bottom, r.y0);
-    }
+    for (const ScreenRect& r : _hudRects)
+        if (!r.empty() && r.y0 > middle) bottom = std::min(bottom, r.y0);
     return bottom;
 }
 
@@ -205,6 +228,45 @@ void LabelLayout::MarkNextGoals() {
     }
 }
 
+void LabelLayout::SlideIn(WorldLabel& e, const Engine::Matrix4& viewProjection,
+                          const Engine::Screen::Area& safe) {
+    Engine::TextLabel* label = e.label.get();
+    Engine::Transform* t = label ? label->transform() : nullptr;
+    const Engine::Transform* parent = t ? t->parent() : nullptr;
+    if (!t || !parent || e.slack <= 0.f) return;
+    const float w = static_cast<float>(Engine::Screen::width());
+    const float h = static_cast<float>(Engine::Screen::height());
+    // Back home first; from there, how far it must go, in pixels and then in its parent's units
+    // (the pixels one unit along the parent's x axis covers there). Perspective bends that
+    // measure: a second and third look close what the first left.
+    if (t->localPosition() != e.home) t->SetLocalPosition(e.home);
+    // Far enough in to show in full (labels fade over kFadeShare near the edges), and wholly
+    // over its panel, a little in from the panel's edge.
+    const float margin = kFadeShare * h + 1.f;
+    const float slack = std::max(0.f, e.slack - 0.5f * label->width() - 0.15f);
+    float shift = 0.f;
+    for (int look = 0; look < 3; ++look) {
+        const ScreenRect r = ProjectLabel(viewProjection, w, h, *label);
+        if (r.empty() || r.width() > safe.width - 2.f * margin) break;
+        float dx = 0.f;
+        if (r.x0 < safe.x + margin) dx = safe.x + margin - r.x0;
+        if (r.x1 > safe.xMax() - margin) dx = safe.xMax() - margin - r.x1;
+        if (std::abs(dx) < 0.25f) break;
+        const Engine::Vector3 at = t->position();
+        const Engine::Vector3 along =
+            parent->TransformPoint(t->localPosition() + Engine::Vector3{1.f, 0.f, 0.f}) - at;
+        const Engine::Vector4 a = viewProjection * Engine::Vector4(at, 1.f);
+        const Engine::Vector4 b = viewProjection * Engine::Vector4(at + along, 1.f);
+        if (!(a.w > 1e-4f) || !(b.w > 1e-4f)) break;
+        const float perUnit = (b.x / b.w - a.x / a.w) * 0.5f * w;
+        if (std::abs(perUnit) < 1e-3f) break;
+        const float next = std::clamp(shift + dx / perUnit, -slack, slack);
+        if (next == shift) break;
+        shift = next;
+        t->SetLocalPosition(e.home + Engine::Vector3{shift, 0.f, 0.f});
+    }
+}
+
 void LabelLayout::PlaceWorldLabels(const Engine::Matrix4& viewProjection,
                                    const Engine::Screen::Area& safe, float top) {
     const float w = static_cast<float>(Engine::Screen::width());
@@ -222,7 +284,19 @@ void LabelLayout::PlaceWorldLabels(const Engine::Matrix4& viewProjection,
         const bool allowed = e.kind != Kind::Goal || e.candidate;
         e.candidate = false;
         if (!label || !label->gameObject()->activeInHierarchy()) continue;
-        const ScreenRect r = allowed ? ProjectLabel(viewProjection, w, h, *label) : ScreenRect{};
+        // Far off the screen, or behind the camera, it is not worth projecting corner by corner.
+        const Engine::Vector4 centre =
+            viewProjection * Engine::Vector4(label->transform()->position(), 1.f);
+        const bool near = centre.w > 1e-4f && std::abs(centre.x) < 2.f * centre.w &&
+                          std::abs(centre.y) < 2.f * centre.w;
+        ScreenRect r = allowed && near ? ProjectLabel(viewProjection, w, h, *label) : ScreenRect{};
+        // A gate's amount near an edge, or away from home, slides (most frames it stays put).
+        if (allowed && e.slack > 0.f &&
+            (label->transform()->localPosition() != e.home ||
+             (!r.empty() && (r.x0 < safe.x + fade + 1.f || r.x1 > safe.xMax() - fade - 1.f)))) {
+            SlideIn(e, viewProjection, safe);
+            r = ProjectLabel(viewProjection, w, h, *label);
+        }
         const float clearance = r.empty() ? -1.f
                                           : std::min(std::min(r.x0 - safe.x, safe.xMax() - r.x1),
                                                      std::min(r.y0 - safe.y, top - r.y1));
@@ -284,12 +358,8 @@ void LabelLayout::PlacePopups(const Engine::Screen::Area& safe) {
         if (p->waiting()) continue;
         const ScreenRect r = p->drawnRect();
         bool clear = r.Inside(safe, 0.f) && !Blocked(r);
-        for (const HudPiece& piece : _hud) {
-            if (!clear) break;
-            const Engine::RectTransform* rt = piece.rect.get();
-            if (piece.popupDestination || !rt || !rt->gameObject()->activeInHierarchy()) continue;
-            clear = !r.Overlaps(RectOf(*rt), 0.f);
-        }
+        for (size_t i = 0; clear && i < _hud.size(); ++i)
+            if (!_hud[i].popupDestination) clear = !r.Overlaps(_hudRects[i], 0.f);
         p->SetVisibility(clear ? 1.f : 0.f);
         if (clear) Place(r);
     }
@@ -301,15 +371,27 @@ void LabelLayout::Resolve() {
     ShowCount();
     const Engine::Screen::Area safe = Engine::Screen::safeArea();
     const float top = std::min(HudBottom(), safe.yMax());
-    for (Engine::Component* own : {static_cast<Engine::Component*>(_gauge.get()),
-                                   static_cast<Engine::Component*>(_count.get())}) {
-        if (!own || !own->gameObject()->activeInHierarchy()) continue;
-        if (auto* rect = own->GetComponent<Engine::RectTransform>()) {
-            Keep(*rect, safe, top);
-            Place(RectOf(*rect));
-        }
+    for (const OwnNumber& own : _own) {
+        Engine::RectTransform* rect = own.rect.get();
+        if (!rect || !rect->gameObject()->activeInHierarchy()) continue;
+        Keep(*rect, safe, top);
     }
+    // The gauge first: it sits behind the vacbot, where it covers nothing ahead, and what it
+    // would cover there has been passed.
+    if (Engine::RectTransform* gauge = _own[0].rect.get();
+        gauge && gauge->gameObject()->activeInHierarchy())
+        Place(RectOf(*gauge));
     if (camera) PlaceWorldLabels(camera->viewProjectionMatrix(), safe, top);
+    // The ring's count gives way to the gate it is about to pass: the gate's amount is the
+    // decision then, the count reads again a moment later.
+    if (CarriedCountGauge* count = _count.get(); count && count->gameObject()->activeInHierarchy())
+        if (Engine::RectTransform* rect = _own[1].rect.get()) {
+            const ScreenRect r = RectOf(*rect);
+            const bool clear =
+                !Blocked(count->visibility() > 0.f ? r : r.Inflated(kComeBackMargin));
+            count->SetVisibility(clear ? 1.f : 0.f);
+            if (clear) Place(r);
+        }
     PlacePopups(safe);
 }
 

@@ -3,11 +3,13 @@
 // popups. After the cameras have moved and the HUD has been laid out, it works out where each
 // one shows on the screen and
 //   - keeps the gauge and the ring's count inside the safe area and below the HUD's top row;
-//   - fades world labels out as they near the HUD's top row or the edges of the safe area, so
+//   - slides a gate's amount along its panel to keep it on the screen while the panel is, and
+//     fades world labels out as they near the HUD's top row or the edges of the safe area, so
 //     they never slide under it or off the screen;
 //   - shows only the next few goal pickups' values;
-//   - hides a world label that would overlap the gauge, the count or a nearer label (the
-//     nearer thing is what comes next), and lets it fade back once it is clear;
+//   - hides a world label that would overlap the gauge or a nearer label (the nearer thing is
+//     what comes next), and lets it fade back once it is clear; the ring's count gives way to
+//     a world label it would cover;
 //   - hides a popup while it crosses any of those, the HUD or an earlier popup.
 // Nothing here changes what the numbers say or when anything happens.
 #pragma once
@@ -23,6 +25,7 @@
 
 namespace Engine {
 class Camera;
+class Graphic;
 class MeshRenderer;
 class RectTransform;
 class TextLabel;
@@ -52,6 +55,11 @@ public:
         Engine::Ref<Engine::TextLabel> label;
         Engine::Ref<Engine::Transform> owner;  // the gate, enemy or pickup it belongs to
         Kind kind = Kind::Gate;
+        // Half the width of what the label may slide along, on its own x axis from where the
+        // designers put it (`home`, in its parent), to stay on the screen: a gate's panel for
+        // its amount; 0 for the others, which stay.
+        float slack = 0.f;
+        Engine::Vector3 home{0.f};
         // Layout state.
         ScreenRect rect;
         float depth = 0.f;   // along the camera's view
@@ -81,12 +89,18 @@ public:
     const std::vector<Engine::Ref<Engine::MeshRenderer>>& glass() const { return _glass; }
     VacbotPowerGauge* gauge() const { return _gauge.get(); }
     CarriedCountGauge* count() const { return _count.get(); }
+    // The HUD's own numbers (the gauge, the count): their rects and their panels.
+    struct OwnNumber {
+        Engine::Ref<Engine::RectTransform> rect;
+        Engine::Ref<Engine::Graphic> panel;
+    };
+    const std::array<OwnNumber, 2>& ownNumbers() const { return _own; }
     RewardFactory* rewards() const { return _rewards.get(); }
     // The camera the world is seen through (the first that shows the Default layer).
     Engine::Camera* GameCamera();
     // The HUD's top row: the lowest edge of its pieces above the screen's middle, or the top
     // of the safe area when there are none.
-    float HudBottom() const;
+    float HudBottom();
 
 protected:
     void OnEnable() override;
@@ -100,13 +114,19 @@ private:
                           float hudBottom);
     void PlacePopups(const Engine::Screen::Area& safe);
     bool Blocked(const ScreenRect& r) const;
+    // This frame's rects of the HUD's pieces (empty for one switched off).
+    void MeasureHud();
     void Place(const ScreenRect& r);
     void MarkNextGoals();
+    // Slides a label with slack towards the inside of `safe` as far as it needs and may.
+    void SlideIn(WorldLabel& e, const Engine::Matrix4& viewProjection,
+                 const Engine::Screen::Area& safe);
 
     std::vector<WorldLabel> _world;
     std::vector<int> _order;  // candidates nearest first (reused)
     std::vector<HudPiece> _hud;
     std::vector<Engine::Ref<Engine::MeshRenderer>> _glass;
+    std::array<OwnNumber, 2> _own;
     Engine::Ref<VacbotPowerGauge> _gauge;
     Engine::Ref<CarriedCountGauge> _count;
     Engine::Ref<RewardFactory> _rewards;
@@ -120,7 +140,8 @@ private:
         class RewardDisplay* popup;
         double launch;
     };
-    std::vector<PopupSlot> _popups;  // this frame's popups in the air (reused)
+    std::vector<PopupSlot> _popups;     // this frame's popups in the air (reused)
+    std::vector<ScreenRect> _hudRects;  // by piece, this frame
     Engine::Runtime::HookId _hook = 0;
 
     DD_FIELDS(LabelLayout)

@@ -62,15 +62,6 @@ int QueueOf(const Engine::MeshRenderer& r) {
     return std::clamp(queue, 0, 4095);
 }
 
-// A HUD element counts as shown while it is active and any of its graphics shows.
-bool ShowsAnything(const Engine::GameObject& go) {
-    if (!go.activeInHierarchy()) return false;
-    // The gauge and the count are a panel with a text: their own graphic tells.
-    if (const auto* g = go.GetComponent<Engine::Graphic>())
-        return g->isActiveAndEnabled() && g->color().a > 0.f;
-    return true;
-}
-
 }  // namespace
 
 ReadabilityMeasure::Counts& ReadabilityMeasure::Counts::operator+=(const Counts& o) {
@@ -129,10 +120,16 @@ ReadabilityMeasure::Counts ReadabilityMeasure::Measure(LabelLayout& layout) {
     std::array<ScreenRect, kMaxGlass> glassRects;
     std::array<const Engine::MeshRenderer*, kMaxGlass> glassOf{};
     size_t glassCount = 0;
+    const Engine::Vector3 eye = camera ? camera->transform()->position() : Engine::Vector3{0.f};
+    const Engine::Vector3 view = camera ? camera->transform()->forward() : Engine::Vector3{0.f};
     if (camera)
         for (const Engine::Ref<Engine::MeshRenderer>& ref : layout.glass()) {
             const Engine::MeshRenderer* glass = ref.get();
             if (!glass || !glass->isVisible() || glassCount == kMaxGlass) continue;
+            // Wholly behind the camera (a gate passed), it covers nothing.
+            const Engine::Bounds& b = glass->bounds();
+            if (glm::dot(b.center - eye, view) + glm::dot(b.extents, glm::abs(view)) <= 0.f)
+                continue;
             glassRects[glassCount] = ProjectRenderer(vp, w, h, *glass, true);
             glassOf[glassCount++] = glass;
         }
@@ -143,11 +140,13 @@ ReadabilityMeasure::Counts ReadabilityMeasure::Measure(LabelLayout& layout) {
             add(Shown{ProjectLabel(vp, w, h, *label), label->meshRenderer(), false});
         }
     }
-    for (const Engine::Component* own : {static_cast<const Engine::Component*>(layout.gauge()),
-                                         static_cast<const Engine::Component*>(layout.count())}) {
-        if (!own || !ShowsAnything(*own->gameObject())) continue;
-        if (const auto* rect = own->GetComponent<Engine::RectTransform>())
-            add(Shown{RectOf(*rect)});
+    // The gauge and the count: shown while active and their panel shows.
+    for (const LabelLayout::OwnNumber& own : layout.ownNumbers()) {
+        const Engine::RectTransform* rect = own.rect.get();
+        const Engine::Graphic* panel = own.panel.get();
+        if (!rect || !rect->gameObject()->activeInHierarchy()) continue;
+        if (panel && !(panel->isActiveAndEnabled() && panel->color().a > 0.f)) continue;
+        add(Shown{RectOf(*rect)});
     }
     if (const RewardFactory* rewards = layout.rewards())
         for (const auto& [prefab, list] : rewards->preparedObjects())
@@ -160,14 +159,23 @@ ReadabilityMeasure::Counts ReadabilityMeasure::Measure(LabelLayout& layout) {
             if (shown[i].rect.Overlaps(shown[j].rect)) ++c.overlaps;
 
     const Engine::Screen::Area safe = Engine::Screen::safeArea();
+    // The HUD's pieces as they stand this frame.
+    constexpr size_t kMaxHud = 16;
+    std::array<ScreenRect, kMaxHud> hud;
+    std::array<bool, kMaxHud> destination{};
+    size_t hudCount = 0;
+    for (const LabelLayout::HudPiece& piece : layout.hudPieces()) {
+        const Engine::RectTransform* rt = piece.rect.get();
+        if (!rt || !rt->gameObject()->activeInHierarchy() || hudCount == kMaxHud) continue;
+        destination[hudCount] = piece.popupDestination;
+        hud[hudCount++] = RectOf(*rt);
+    }
     for (size_t i = 0; i < n; ++i) {
         const Shown& s = shown[i];
         if (!s.rect.Inside(safe)) ++c.offSafeArea;
-        for (const LabelLayout::HudPiece& piece : layout.hudPieces()) {
-            const Engine::RectTransform* rt = piece.rect.get();
-            if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
-            if (s.popup && piece.popupDestination) continue;
-            if (s.rect.Overlaps(RectOf(*rt))) {
+        for (size_t k = 0; k < hudCount; ++k) {
+            if (s.popup && destination[k]) continue;
+            if (s.rect.Overlaps(hud[k])) {
                 ++c.underHud;
                 break;
             }

@@ -58,10 +58,12 @@ void RewardDisplay::Init(const CleanRewardData& rewardData) {
     ApplyVisibility();
     // The flight as it stands: from here, now, to wherever the pool sends it.
     const Engine::Vector3 at = transform()->position();
-    const ScreenRect drawn = drawnRect();
+    const ScreenRect drawn = MeasureDrawnRect();
     _flight.start = Engine::Vector2{at.x, at.y};
     _flight.target = _flight.start;
     _flight.launchTime = Engine::Time::timeAsDouble();
+    _flight.halfSize = Engine::Vector2{0.f};
+    _flight.drawnOffset = Engine::Vector2{0.f};
     if (!drawn.empty()) {
         _flight.halfSize = Engine::Vector2{drawn.width(), drawn.height()} * 0.5f;
         _flight.drawnOffset = Engine::Vector2{(drawn.x0 + drawn.x1) * 0.5f - at.x,
@@ -93,29 +95,21 @@ float RewardDisplay::shownAlpha() const {
 }
 
 void RewardDisplay::ApplyVisibility() {
-    if (_graphics.empty()) {
-        std::vector<Engine::Graphic*> found;
-        gameObject()->GetComponentsInChildren(found, true);
-        for (Engine::Graphic* g : found) {
-            _graphics.emplace_back(g);
-            _graphicAlpha.push_back(g->color().a);
-        }
-    }
-    const float a = _waitSteps > 0 ? 0.f : _visibility;
-    for (size_t i = 0; i < _graphics.size(); ++i)
-        if (Engine::Graphic* g = _graphics[i].get()) {
-            Engine::Color c = g->color();
-            const float wanted = _graphicAlpha[i] * a;
-            if (c.a != wanted) {
-                c.a = wanted;
-                g->SetColor(c);
-            }
-        }
+    _fade.Apply(*gameObject(), _waitSteps > 0 ? 0.f : _visibility);
 }
 
 ScreenRect RewardDisplay::drawnRect() const {
+    // The coin and the amount do not change on the way: where they lie around the popup was
+    // worked out once, when it was set up.
+    const Engine::Vector3 at = transform()->position();
+    const Engine::Vector2 c = Engine::Vector2{at.x, at.y} + _flight.drawnOffset;
+    return {c.x - _flight.halfSize.x, c.y - _flight.halfSize.y, c.x + _flight.halfSize.x,
+            c.y + _flight.halfSize.y};
+}
+
+ScreenRect RewardDisplay::MeasureDrawnRect() const {
     ScreenRect r;
-    for (const Engine::Ref<Engine::Graphic>& ref : _graphics) {
+    for (const Engine::Ref<Engine::Graphic>& ref : _fade.graphics()) {
         const Engine::Graphic* g = ref.get();
         if (!g || !g->isActiveAndEnabled()) continue;
         if (const auto* text = dynamic_cast<const Engine::Text*>(g))

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/model/CleanRewardData.h"
+#include "game/ui/GraphicsFade.h"
 #include "game/ui/ScreenRect.h"
 #include "util/FactoryObject.h"
 
@@ -69,6 +70,8 @@ protected:
 
 private:
     void ApplyVisibility();
+    // The rect its graphics cover now, from their own rects and texts.
+    ScreenRect MeasureDrawnRect() const;
 
     Engine::Ref<Engine::RectTransform> _rectTransform;
     Engine::Ref<Engine::Text> _amountLabel;
@@ -81,9 +84,7 @@ private:
     Flight _flight;
     int _waitSteps = 0;
     float _visibility = 1.f;
-    // The popup's graphics and their own colours' alpha, found on first use.
-    std::vector<Engine::Ref<Engine::Graphic>> _graphics;
-    std::vector<float> _graphicAlpha;
+    GraphicsFade _fade;
 
     DD_FIELDS(RewardDisplay)
 };

@@ -22,13 +22,19 @@ ScreenRect ProjectRenderer(const Engine::Matrix4& viewProjection, float screenWi
     const Engine::Bounds& local = mesh->bounds();
     const Engine::Matrix4 m = viewProjection * renderer.transform()->localToWorldMatrix();
     ScreenRect r{1e30f, 1e30f, -1e30f, -1e30f};
-    for (int i = 0; i < 8; ++i) {
+    // A flat mesh (a label, a quad) has four corners, not eight.
+    const int corners = local.extents.z == 0.f ? 4 : 8;
+    int behind = 0;
+    for (int i = 0; i < corners; ++i) {
         const Vector3 corner =
             local.center +
             local.extents * Vector3{i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f};
         const Vector4 clip = m * Vector4(corner, 1.f);
-        if (!(clip.w > 1e-4f))
-            return behindCoversAll ? ScreenRect{0.f, 0.f, screenWidth, screenHeight} : ScreenRect{};
+        if (!(clip.w > 1e-4f)) {
+            if (!behindCoversAll) return {};
+            ++behind;
+            continue;
+        }
         const float x = (clip.x / clip.w * 0.5f + 0.5f) * screenWidth;
         const float y = (clip.y / clip.w * 0.5f + 0.5f) * screenHeight;
         r.x0 = std::min(r.x0, x);
@@ -36,15 +42,23 @@ ScreenRect ProjectRenderer(const Engine::Matrix4& viewProjection, float screenWi
         r.x1 = std::max(r.x1, x);
         r.y1 = std::max(r.y1, y);
     }
+    // Wholly behind the camera it is not drawn; partly, it may cover anything.
+    if (behind == corners) return {};
+    if (behind > 0) return {0.f, 0.f, screenWidth, screenHeight};
     return r;
 }
 
 ScreenRect ProjectLabel(const Engine::Matrix4& viewProjection, float screenWidth,
                         float screenHeight, const Engine::TextLabel& label) {
-    ScreenRect r;
-    if (const Engine::MeshRenderer* text = label.meshRenderer())
-        r = ProjectRenderer(viewProjection, screenWidth, screenHeight, *text);
-    if (const Engine::MeshRenderer* plate = label.backing(); plate && !r.empty()) {
+    const Engine::MeshRenderer* text = label.meshRenderer();
+    const Engine::MeshRenderer* plate = label.backing();
+    // A plate sized to the text with room to spare holds it: the plate alone says where.
+    const Engine::Vector2 pad = label.backingPadding();
+    if (plate && pad.x > 0.f && pad.y > 0.f)
+        return ProjectRenderer(viewProjection, screenWidth, screenHeight, *plate);
+    ScreenRect r =
+        text ? ProjectRenderer(viewProjection, screenWidth, screenHeight, *text) : ScreenRect{};
+    if (plate && !r.empty()) {
         const ScreenRect p = ProjectRenderer(viewProjection, screenWidth, screenHeight, *plate);
         if (p.empty()) return {};
         r = r.United(p);

@@ -50,8 +50,9 @@ struct ScreenRect {
 
 // The screen rect of a world renderer's mesh as the camera whose view-projection matrix is
 // `viewProjection` draws it on a screen `screenWidth` x `screenHeight`. When part of the mesh
-// lies behind the camera it is empty (no label could be read there), or the whole screen with
-// `behindCoversAll` (a wall of glass the camera stands in may cover anything).
+// lies behind the camera it is empty (no label could be read there), or with `behindCoversAll`
+// the whole screen (a wall of glass the camera stands in may cover anything) unless all of it
+// is behind.
 ScreenRect ProjectRenderer(const Engine::Matrix4& viewProjection, float screenWidth,
                            float screenHeight, const Engine::MeshRenderer& renderer,
                            bool behindCoversAll = false);

@@ -103,3 +103,17 @@ TEST(Options, SafeAreaBands) {
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
 }
+
+// Frames to write as they are drawn, in frame order whatever the order given.
+TEST(Options, ShotsOfGivenFrames) {
+    const auto r = ParseOptions({"--shot", "900:b.png", "--shot", "30:a.png", "--frames", "900"});
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.options.shots.size(), 2u);
+    EXPECT_EQ(r.options.shots[0].frame, 30);
+    EXPECT_EQ(r.options.shots[0].file, "a.png");
+    EXPECT_EQ(r.options.shots[1].frame, 900);
+    EXPECT_EQ(r.options.shots[1].file, "b.png");
+    for (const char* bad : {"a.png", "0:a.png", "x:a.png", "12:", ":a.png", "-3:a.png"})
+        EXPECT_NE(ParseOptions({"--shot", bad}).error.find("--shot"), std::string::npos) << bad;
+    EXPECT_NE(ParseOptions({"--headless", "--shot", "5:a.png"}).error, "");
+}

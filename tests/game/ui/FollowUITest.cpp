@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -84,6 +85,23 @@ TEST_F(FollowTest, EachFrameClosesHalfTheGapPerSixtiethOfASecond) {
         Frames(1);
         EXPECT_NEAR(200.f - (Position().x - goal.x), 200.f * c.closed, 0.05f);
     }
+}
+
+// The offset is in the canvas's units: on a screen half the reference size the element and its
+// distance from the followed point both halve, so it stays beside it on every phone.
+TEST_F(FollowTest, TheOffsetScalesWithTheCanvasAsTheElementDoes) {
+    for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}, std::pair{1620, 2880}}) {
+        SCOPED_TRACE(w);
+        Screen::SetSize(w, h);
+        Frames(1);
+        const float units = canvas->scaleFactor();
+        ASSERT_NEAR(units, w / 1080.f, 1e-5f);
+        Reenable();
+        const Vector2 s =
+            PositionUtil::WorldPositionToCanvasOverlayWorldPosition(camera, target->position());
+        EXPECT_NEAR(Position().y - s.y, 100.f * units, 1e-3f);
+    }
+    Screen::SetSize(1080, 1920);
 }
 
 TEST_F(FollowTest, TwiceTheDistanceHalvesScaleAndOffset) {

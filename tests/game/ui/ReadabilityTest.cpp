@@ -159,6 +159,47 @@ TEST_F(ReadabilityTest, ALabelNearingTheHudFadesAndIsGoneBeforeItGetsThere) {
     EXPECT_EQ(counts.offSafeArea, 0);
 }
 
+// A gate's amount half off the screen slides along its panel until it shows whole; an enemy's
+// power, which belongs over the enemy, stays there and fades out instead.
+TEST_F(ReadabilityTest, AGatesAmountAtTheEdgeSlidesAlongItsPanelIntoView) {
+    BootAndSettle();
+    const LabelLayout::WorldLabel* gate = nullptr;
+    for (const LabelLayout::WorldLabel& w : Layout()->worldLabels())
+        if (w.kind == LabelLayout::Kind::Gate && !gate) gate = &w;
+    ASSERT_TRUE(gate);
+    OnlyThisLabel(*gate);
+    const float width = RectOf(*gate->label).width();
+    for (const float side : {1.f, -1.f}) {
+        SCOPED_TRACE(side);
+        // From the middle, where it stands at home, to a tenth of it off the screen.
+        PutLabelAt(*gate, {0.5f * float(Screen::width()), 0.5f * float(Screen::height())});
+        Frames(2);
+        EXPECT_EQ(gate->label->transform()->localPosition(), gate->home);
+        const float x = side > 0 ? float(Screen::width()) - 0.4f * width : 0.4f * width;
+        PutLabelAt(*gate, {x, 0.5f * float(Screen::height())});
+        Frames(20);
+        const ScreenRect r = RectOf(*gate->label);
+        EXPECT_NEAR(r.width(), width, 0.2f * width);
+        EXPECT_TRUE(r.Inside(Screen::safeArea()));
+        EXPECT_EQ(gate->label->opacity(), 1.f);
+        const float along = gate->label->transform()->localPosition().x - gate->home.x;
+        EXPECT_GT(side * -along, 0.1f);  // it moved in
+        EXPECT_LE(std::abs(along) + 0.5f * gate->label->width(),
+                  gate->slack);  // still on its panel
+        const ReadabilityMeasure::Counts counts = Measure();
+        EXPECT_EQ(counts.offSafeArea, 0);
+    }
+
+    const LabelLayout::WorldLabel* enemy = EnemyLabel(30);
+    ASSERT_TRUE(enemy);
+    enemy->label->gameObject()->SetActive(true);
+    const Vector3 home = enemy->label->transform()->localPosition();
+    PutLabelAt(*enemy, {float(Screen::width()), 0.5f * float(Screen::height())});
+    Frames(2);
+    EXPECT_EQ(enemy->label->opacity(), 0.f);
+    EXPECT_EQ(enemy->label->transform()->localPosition(), home);
+}
+
 TEST_F(ReadabilityTest, OnlyTheNextThreeGoalValuesShow) {
     BootAndSettle();
     std::vector<const LabelLayout::WorldLabel*> row;
@@ -269,6 +310,21 @@ TEST_F(ReadabilityTest, TheRingsCountRidesAboveTheRunnerUntilTheGaugeTakesOver) 
     EXPECT_GT(r.y0, head.y);
     EXPECT_LT(std::abs((r.x0 + r.x1) * 0.5f - head.x), 2.f);
     EXPECT_TRUE(r.Inside(Screen::safeArea()));
+    // A gate's amount where the count is: the amount is the decision, the count gives way.
+    const LabelLayout::WorldLabel* gate = nullptr;
+    for (const LabelLayout::WorldLabel& w : Layout()->worldLabels())
+        if (w.kind == LabelLayout::Kind::Gate && !gate) gate = &w;
+    ASSERT_TRUE(gate);
+    OnlyThisLabel(*gate);
+    PutLabelAt(*gate, {(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f});
+    Frames(20);
+    ASSERT_TRUE(RectOf(*gate->label).Overlaps(UI::RectOf(*count->GetComponent<RectTransform>())));
+    EXPECT_EQ(gate->label->opacity(), 1.f);
+    EXPECT_EQ(count->visibility(), 0.f);
+    EXPECT_EQ(Measure().overlaps, 0);
+    PutLabelAt(*gate, {(r.x0 + r.x1) * 0.5f, r.y1 + 0.2f * float(Screen::height())});
+    Frames(2);
+    EXPECT_EQ(count->visibility(), 1.f);
     Hud()->PowerGauge()->gameObject()->SetActive(true);  // as the battery transfer does
     Frames(1);
     EXPECT_FALSE(count->gameObject()->activeSelf());
