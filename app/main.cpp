@@ -110,7 +110,6 @@ static int Run(int argc, char** argv) {
     Application::SetPersistentDataPath(WebStorage::kDataFolder);
     Application::SetAssetsRoot("/assets");
 #endif
-    Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
         std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s",
@@ -134,6 +133,7 @@ static int Run(int argc, char** argv) {
     // Headless runs are reproducible: a fixed frame time unless told otherwise.
     ro.fixedFrameTime = opt.fixedDt > 0 ? opt.fixedDt : (opt.headless ? 1.0 / 60.0 : 0.0);
     Runtime runtime(ro);
+    Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
 
     std::unique_ptr<EventPump> pump;
     if (!opt.headless) {

@@ -1,26 +1,19 @@
 // Loading and saving the record.
 #include "game/model/GameData.h"
 
-#include "engine/core/Runtime.h"
 #include "game/model/GameParameter.h"
 #include "game/model/SaveDataUtil.h"
+#include "util/pattern/RuntimeInstance.h"
 
 namespace Dustdash::Data {
 
-std::unique_ptr<GameData> GameData::instance;
-
 GameData& GameData::Instance() {
-    if (!instance) {
-        instance = Load();
-        // The record lives as long as the engine: a new engine (a test) starts afresh.
-        if (auto* runtime = Engine::Runtime::Get())
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { instance.reset(); });
-    }
-    return *instance;
+    // The record lives as long as the runtime: a new runtime (a test) starts afresh.
+    return Util::Pattern::RuntimeInstance<GameData>(&Load);
 }
 
 void GameData::ForgetInstance() {
-    instance.reset();
+    Util::Pattern::ForgetRuntimeInstance<GameData>();
 }
 
 bool GameData::Save(std::string* error) const {

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -338,23 +341,24 @@ private:
     nlohmann::ordered_json _summary = nlohmann::ordered_json::array();
 };
 
-std::unique_ptr<AutoplayBot::Impl> AutoplayBot::s_impl;
-
+// Each runtime has its own bot, in the runtime's slot for it.
 void AutoplayBot::Start() {
     Stop();
-    if (Engine::Runtime::Get()) s_impl = std::make_unique<Impl>();
+    if (Engine::Runtime* runtime = Engine::Runtime::Get())
+        runtime->Slot<Impl>() = std::make_unique<Impl>();
 }
 
 void AutoplayBot::Stop() {
-    s_impl.reset();
+    if (Engine::Runtime* runtime = Engine::Runtime::Get()) runtime->Slot<Impl>().reset();
 }
 
 bool AutoplayBot::isPlaying() {
-    return s_impl != nullptr;
+    return Engine::Runtime::CurrentSlot<Impl>() != nullptr;
 }
 
 nlohmann::ordered_json AutoplayBot::Summary() {
-    return s_impl ? s_impl->Summary() : nlohmann::ordered_json::array();
+    const Impl* impl = Engine::Runtime::CurrentSlot<Impl>();
+    return impl ? impl->Summary() : nlohmann::ordered_json::array();
 }
 
 }  // namespace Dustdash::Tools

@@ -4,9 +4,7 @@
 // platform's event queue, so its play runs the same input chain as a real touch. It never
 // calls the game to move anything.
 #pragma once
-#include <memory>
-
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Dustdash::Tools {
 
@@ -19,7 +17,8 @@ public:
     // person's.
     static constexpr float kFingerSpeed = 2.6f;
 
-    // Starts playing on the current runtime (replacing an earlier bot); ends with it.
+    // Starts playing on the current runtime (replacing its earlier bot); ends with it. Each
+    // runtime has its own bot.
     static void Start();
     static void Stop();
     static bool isPlaying();
@@ -30,9 +29,6 @@ public:
     static nlohmann::ordered_json Summary();
 
     class Impl;
-
-private:
-    static std::unique_ptr<Impl> s_impl;
 };
 
 }  // namespace Dustdash::Tools

@@ -25,7 +25,7 @@ protected:
         GameSceneTest::SetUp();
         Engine::RuntimeOptions o = DefaultOptions();
         o.fixedFrameTime = 0.016666;  // as the command line's run
-        StartEngine(o);
+        RestartEngine(o);
     }
     void TearDown() override {
         Engine::InputScriptPlayer::Stop();

@@ -68,7 +68,7 @@ TEST_F(GameHudTest, ShowsTheLevelCountingFromOneAndTheMoneyInFull) {
     for (const Case& c : {Case{R"({"money":0,"level":0})", "LEVEL 1", "0"},
                           Case{R"({"money":1234567,"level":2})", "LEVEL 3", "1234567"}}) {
         SCOPED_TRACE(c.save);
-        StartEngine();
+        RestartEngine();
         WriteSave(c.save);
         Data::GameData::ForgetInstance();
         ASSERT_TRUE(Boot());
