@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Options.h"
 #include "app/WebApp.h"
 #include "engine/core/Log.h"

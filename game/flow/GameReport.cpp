@@ -11,6 +11,8 @@
 #include <string_view>
 #include <typeinfo>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"

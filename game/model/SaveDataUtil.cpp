@@ -2,6 +2,9 @@
 // a first save, and unusable files kept aside.
 #include "game/model/SaveDataUtil.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace Dustdash::Util {
@@ -24,6 +27,45 @@ bool IsContained(const std::string& path) {
 }
 
 }  // namespace
+
+bool SaveDataUtil::SaveFields(const std::string& path, const std::vector<Engine::FieldInfo>& fields,
+                              const void* object, std::string* error) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    Engine::EncodeFields(fields, object, j);
+    return Save(path, j.dump(), error);
+}
+
+bool SaveDataUtil::LoadFields(const std::string& path, const std::vector<Engine::FieldInfo>& fields,
+                              void* object, const std::function<std::string()>& unusable) {
+    if (!Exists(path)) {
+        if (IsOtherThanFile(path)) SetAside(path, FullPath(path) + ": is not a file");
+        return false;
+    }
+    std::string text, error;
+    if (!ReadText(path, text, error)) {
+        SetAside(path, error);
+        return false;
+    }
+    nlohmann::json j;
+    if (Engine::JsonText::Parse(text, FullPath(path), j, error)) {
+        Engine::DecodeContext context;
+        context.file = FullPath(path);
+        context.strict = false;
+        context.logErrors = false;
+        context.loadAssets = false;
+        std::string pointer;
+        const bool decoded =
+            Engine::DecodeFields(fields, object, j, context, pointer) && context.errorCount() == 0;
+        if (!decoded)
+            error = JoinMessages(context.messages);
+        else if (const std::string why = unusable(); !why.empty())
+            error = FullPath(path) + ": " + why;
+        else
+            return true;
+    }
+    SetAside(path, error);
+    return false;
+}
 
 void SaveDataUtil::SetFileOperations(FileOperations* operations) {
     FileSystem::SetOperations(operations);

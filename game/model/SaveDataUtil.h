@@ -6,13 +6,11 @@
 // leaves a truncated file. A file that cannot be read, does not parse or holds a record the
 // game cannot play is moved aside to "<name>.bad" so the player's progress can be recovered.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/assets/JsonText.h"
 #include "engine/assets/Reflection.h"
 #include "engine/platform/FileSystem.h"
 
@@ -46,9 +44,7 @@ public:
     // Records are registered with DD_RECORD; their fields are written in that order.
     template <class T>
     static bool Save(const std::string& path, const T& data, std::string* error = nullptr) {
-        nlohmann::ordered_json j = nlohmann::ordered_json::object();
-        Engine::EncodeFields(Engine::detail::FieldsOf<T>(), &data, j);
-        return Save(path, j.dump(), error);
+        return SaveFields(path, Engine::detail::FieldsOf<T>(), &data, error);
     }
     // Nothing, without a log line, when there is no file; nothing, with an error line,
     // when the file cannot be read or is not the record (the file is then moved aside).
@@ -57,40 +53,21 @@ public:
     template <class T>
     static std::unique_ptr<T> Load(const std::string& path,
                                    std::string (*unusable)(const T&) = nullptr) {
-        if (!Exists(path)) {
-            if (IsOtherThanFile(path)) SetAside(path, FullPath(path) + ": is not a file");
-            return nullptr;
-        }
-        std::string text, error;
-        if (!ReadText(path, text, error)) {
-            SetAside(path, error);
-            return nullptr;
-        }
         auto record = std::make_unique<T>();
-        nlohmann::json j;
-        if (Engine::JsonText::Parse(text, FullPath(path), j, error)) {
-            Engine::DecodeContext context;
-            context.file = FullPath(path);
-            context.strict = false;
-            context.logErrors = false;
-            context.loadAssets = false;
-            std::string pointer;
-            const bool decoded = Engine::DecodeFields(Engine::detail::FieldsOf<T>(), record.get(),
-                                                      j, context, pointer) &&
-                                 context.errorCount() == 0;
-            if (!decoded)
-                error = JoinMessages(context.messages);
-            else if (const std::string why = unusable ? unusable(*record) : std::string();
-                     !why.empty())
-                error = FullPath(path) + ": " + why;
-            else
-                return record;
-        }
-        SetAside(path, error);
-        return nullptr;
+        const T& read = *record;
+        if (!LoadFields(path, Engine::detail::FieldsOf<T>(), record.get(),
+                        [&] { return unusable ? unusable(read) : std::string(); }))
+            return nullptr;
+        return record;
     }
 
 private:
+    // The work of Save and Load for a record's fields; `unusable` says why a well-formed
+    // record read into `object` cannot be played (empty: it can).
+    static bool SaveFields(const std::string& path, const std::vector<Engine::FieldInfo>& fields,
+                           const void* object, std::string* error);
+    static bool LoadFields(const std::string& path, const std::vector<Engine::FieldInfo>& fields,
+                           void* object, const std::function<std::string()>& unusable);
     static std::string FullPath(const std::string& path);
     static std::string JoinMessages(const std::vector<std::string>& messages);
     static bool ReadText(const std::string& path, std::string& text, std::string& error);

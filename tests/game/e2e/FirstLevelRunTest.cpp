@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Screen.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
