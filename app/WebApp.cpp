@@ -5,13 +5,16 @@
 #include "app/WebApp.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/EventPump.h"
+#include "engine/render/GLRenderer.h"
 #include "game/flow/GameReport.h"
 #include "game/model/GameData.h"
 
@@ -26,6 +29,10 @@ bool s_held = false;
 bool s_firstFrameMarked = false;
 
 void BrowserFrame() {
+    // Without its graphics the game stands still from the moment they go, before the page
+    // hears of it.
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    if (context && emscripten_is_webgl_context_lost(context)) return;
     if (!s_frame()) {
         emscripten_cancel_main_loop();
         EM_ASM({
@@ -78,6 +85,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int dustdash_page_save() {
     return 0;
 }
 
+// The browser gave the page its graphics back: the renderer builds its objects in the new
+// context and draws the frame that was lost, unchanged; the page then lets the game go on.
+// 0 when the new context cannot run the renderer (the page offers a reload).
+extern "C" EMSCRIPTEN_KEEPALIVE int dustdash_graphics_restored() {
+    Engine::GLRenderer* renderer = Engine::GLRenderer::instance();
+    if (!renderer) return 1;  // nothing drawn yet: the renderer is built when the game starts
+    std::string error;
+    if (!renderer->RecreateGpuObjects(error)) {
+        Engine::Log::Error("The graphics could not be rebuilt: {}", error);
+        return 0;
+    }
+    if (Engine::Runtime* runtime = Engine::Runtime::Get()) runtime->Redraw();
+    return 1;
+}
+
 // The game's summary as one line of JSON, for the page (and its tests) to read. The
 // text stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* dustdash_report_json() {
@@ -86,12 +108,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dustdash_report_json() {
     return text.c_str();
 }
 
-// For the page's test: saves the record as the end of the current level does (the next
-// level, the money so far) through the game's own save layer and the browser's storage.
-// True once the in-memory save succeeded; the page's dustdashSaving tells when the
-// storage copy is done.
+// For the page's test: moves the record on and saves it as the end of the current level
+// does (the next level, the money so far) through the game's own save layer and the
+// browser's storage. True once the in-memory save succeeded; the page's dustdashSaving
+// tells when the storage copy is done.
 extern "C" EMSCRIPTEN_KEEPALIVE int dustdash_test_save_next_level() {
-    Dustdash::Data::GameData record = Dustdash::Data::GameData::Instance();
+    Dustdash::Data::GameData& record = Dustdash::Data::GameData::Instance();
     record.level += 1;
     std::string error;
     if (record.Save(&error)) return 1;

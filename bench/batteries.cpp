@@ -1,6 +1,7 @@
 // A physics step of the first level with the runner carrying 60 batteries while it sweeps back
-// and forth through the first row of gates: every crossing has each carried battery report its
-// contact to the runner. Counts the heap allocations per step too; steady play makes none.
+// and forth through the first row of gates (at z = 20): every crossing has each carried battery
+// report its contact to the runner. Counts the heap allocations per step too; steady play makes
+// none, and the crossings per step say that the sweep does reach the gates.
 #include <cstdlib>
 #include <filesystem>
 
@@ -66,10 +67,11 @@ void BM_StepWithSixtyCarriedBatteries(benchmark::State& state) {
     long forwarded = 0;
 
     // Sweeps from before the first gates to past them and back, 4 units a second.
-    float z = 12.f, dz = 0.08f;
+    constexpr float kFrom = 16.f, kTo = 24.f;  // the first row of gates stands at z = 20
+    float z = kFrom, dz = 0.08f;
     const auto step = [&] {
         z += dz;
-        if (z > 18.f || z < 12.f) dz = -dz;
+        if (z > kTo || z < kFrom) dz = -dz;
         body->SetPosition({-2.5f, 0.f, z});
         world->Step();
     };

@@ -8,11 +8,16 @@
 // allocator); at the end the peak resident memory of the run. A frame that loads the scene
 // again (a lost level) is left out.
 //
-//   bench_game [--sites] [--profile=PHASE] [level ...]   levels: 0-based, default all eight
+//   bench_game [--sites] [--profile=PHASE] [--json FILE] [level ...]
+//   levels: 0-based, default all eight
 //   --sites: list the call stacks that allocated during play
 //   --profile=PHASE: under callgrind, count only the frames of one phase (runner, transfer,
-//     vacbot, goal...), the bot's thinking included: valgrind --tool=callgrind
-//     --collect-atstart=no bench_game --profile=vacbot 1
+//     vacbot, goal...; "play" for every frame up to the banner, "load" for the loads), the bot's
+//     thinking included: valgrind --tool=callgrind --collect-atstart=no bench_game
+//     --profile=vacbot 1
+//   --json FILE: the figures a script reads, as one JSON object: "speedPlay" and
+//     "speedWithLoads" (times real time, all levels), "p99us" per phase (the worst level's),
+//     "allocsPerFrame", "peakRssMb", "loadMsMax" (the slowest level's load)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -61,6 +66,8 @@ constexpr int kAfterBanner = 60;      // frames of the banner played once the le
 enum PhaseIndex { kWait, kRun, kTransfer, kVacbot, kGoal, kComplete, kOther, kPhases };
 const char* const kPhaseNames[kPhases] = {"wait", "runner",   "transfer", "vacbot",
                                           "goal", "complete", "other"};
+// Profiles that are not one phase: every frame of play, or the loads.
+constexpr int kProfilePlay = kPhases, kProfileLoad = kPhases + 1;
 
 PhaseIndex PhaseOf(const Dustdash::GameManager* manager) {
     using namespace Dustdash::State;
@@ -100,8 +107,11 @@ struct LevelRun {
 struct PhaseProfile {
     int phase = -1;
     bool on = false;
+    // `current` is the phase of the frame about to run, kProfileLoad for a load, -1 for none.
     void Frame(int current) {
-        if ((current == phase) != on) {
+        const bool wanted =
+            current >= 0 && (current == phase || (phase == kProfilePlay && current < kComplete));
+        if (wanted != on) {
             on = !on;
             BENCH_COLLECT();
         }
@@ -143,6 +153,7 @@ LevelRun Play(int level, bool sites, PhaseProfile& profile) {
         // The load: from the request to the first frame of the level's first state (the
         // boot scene, the game scene, the level and the first frame of every object).
         Ref<Dustdash::GameManager> manager;
+        profile.Frame(kProfileLoad);
         const auto t0 = Clock::now();
         runtime.LoadSceneNow(0);
         for (int f = 0; f < kMaxFrames; ++f) {
@@ -151,6 +162,7 @@ LevelRun Play(int level, bool sites, PhaseProfile& profile) {
             runtime.Tick();
         }
         run.loadUs = Us(Clock::now() - t0);
+        profile.Frame(-1);
 
         // Play: every frame from there to the banner's end. A frame that loads the scene again
         // (a lost level, or the next level after the banner) is a load, not play.
@@ -196,14 +208,19 @@ LevelRun Play(int level, bool sites, PhaseProfile& profile) {
 
 int main(int argc, char** argv) {
     bool sites = false;
+    const char* jsonPath = nullptr;
     PhaseProfile profile;
     std::vector<int> levels;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sites") == 0)
             sites = true;
+        else if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc)
+            jsonPath = argv[++i];
         else if (std::strncmp(argv[i], "--profile=", 10) == 0) {
             for (int p = 0; p < kPhases; ++p)
                 if (std::strcmp(argv[i] + 10, kPhaseNames[p]) == 0) profile.phase = p;
+            if (std::strcmp(argv[i] + 10, "play") == 0) profile.phase = kProfilePlay;
+            if (std::strcmp(argv[i] + 10, "load") == 0) profile.phase = kProfileLoad;
             if (profile.phase < 0) {
                 std::fprintf(stderr, "bench_game: --profile: no phase named %s\n", argv[i] + 10);
                 return 2;
@@ -227,7 +244,9 @@ int main(int argc, char** argv) {
     double busiestP99 = 0;
     int busiest = -1;
     long long frames = 0, allocations = 0;
-    double playUs = 0, loadUs = 0;
+    double playUs = 0, loadUs = 0, loadUsMax = 0;
+    constexpr PhaseIndex kReported[] = {kRun, kTransfer, kVacbot, kGoal};
+    double worstP99[kPhases] = {};
     for (int level : levels) {
         LevelRun r = Play(level, sites, profile);
         const double seconds = r.frames * kFrame;
@@ -242,6 +261,9 @@ int main(int argc, char** argv) {
         const std::string runner = row(r.phaseUs[kRun]);
         const std::string vacbot = row(r.phaseUs[kVacbot]);
         const double vacbotP99 = Percentile(r.phaseUs[kVacbot], 0.99);
+        for (PhaseIndex p : kReported)
+            worstP99[p] = std::max(worstP99[p], Percentile(r.phaseUs[p], 0.99));
+        loadUsMax = std::max(loadUsMax, r.loadUs);
         if (vacbotP99 > busiestP99) busiestP99 = vacbotP99, busiest = level;
         std::printf("%-5d %-4s %5d %8.1f %8.1f %7.0f %7.0f %8.2f   %-28s %-28s %6.1f\n", level,
                     r.completed ? "yes" : "NO", r.plays, seconds, r.loadUs / 1000,
@@ -263,7 +285,25 @@ int main(int argc, char** argv) {
         std::printf("busiest vacbot phase: level %d, p99 %.1f us per frame\n", busiest, busiestP99);
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("peak resident memory: %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
+    const double peakMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    std::printf("peak resident memory: %.1f MB\n", peakMb);
+    if (jsonPath) {
+        FILE* out = std::fopen(jsonPath, "w");
+        if (!out) {
+            std::fprintf(stderr, "bench_game: --json: can't write %s\n", jsonPath);
+            return 1;
+        }
+        const double played = static_cast<double>(frames) * kFrame;
+        std::fprintf(out,
+                     "{\"speedPlay\": %.1f, \"speedWithLoads\": %.1f, \"p99us\": {\"runner\": "
+                     "%.1f, \"transfer\": %.1f, \"vacbot\": %.1f, \"goal\": %.1f}, "
+                     "\"allocsPerFrame\": %.4f, \"peakRssMb\": %.1f, \"loadMsMax\": %.2f}\n",
+                     played / (playUs * 1e-6), played / ((playUs + loadUs) * 1e-6), worstP99[kRun],
+                     worstP99[kTransfer], worstP99[kVacbot], worstP99[kGoal],
+                     static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL)),
+                     peakMb, loadUsMax / 1000);
+        std::fclose(out);
+    }
     if (sites) {
         std::printf("where play allocated:\n");
         Bench::PrintSites(12);

@@ -1,11 +1,14 @@
 // Cold start as a player meets it: `dustdash --frames 1` started as a new process, rendered
-// on SDL's offscreen driver at 540 x 960 and headless, several times each. For each it
-// prints, counted from starting the process: main() reached (the executable loaded and
-// linked), the window and renderer ready, the first scene built, the first frame on screen
-// (headless: run), the process gone; and its peak resident memory. The game reports its
-// marks in its --report file.
+// on SDL's offscreen driver at 540 x 960 and headless, several times each, and beside it a
+// bare SDL + OpenGL ES window on the same driver (bench_bare_window: what the driver alone
+// costs). For each it prints, counted from starting the process: main() reached (the
+// executable loaded and linked), the window and renderer ready, the first scene built, the
+// first frame on screen (headless: run), the process gone; and its peak resident memory. The
+// programs report their marks in their --report files.
 //
-//   bench_startup [runs] [--game=PATH]    default 5 runs of each, of this build's dustdash
+//   bench_startup [runs] [--game=PATH] [--json FILE]   default 5 runs of each
+//   --json FILE: {"gameStartMs", "bareStartMs", "gameRssMb", "bareRssMb"}, medians of the
+//     rendered runs: first frame on screen from the process's start, peak resident memory
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -35,15 +38,22 @@ struct Sample {
     double mainMs = 0, windowMs = 0, sceneMs = 0, firstFrameMs = 0, exitMs = 0, peakMB = 0;
 };
 
-// One start of the game; false (after a line on stderr) when it failed.
-bool StartOnce(const std::string& game, bool rendered, const fs::path& work, Sample& out) {
+enum class Program { Game, GameHeadless, Bare };
+
+// One start of the game (or of the bare window); false (after a line on stderr) when it failed.
+bool StartOnce(const std::string& game, Program program, const fs::path& work, Sample& out) {
+    const bool rendered = program != Program::GameHeadless;
     const fs::path report = work / "report.json";
     const fs::path data = work / "data";
     fs::remove_all(data);
     fs::remove(report);
-    std::vector<std::string> args = {game,       "--frames",     "1", "--data-dir", data.string(),
-                                     "--report", report.string()};
-    if (!rendered) args.push_back("--headless");
+    std::vector<std::string> args;
+    if (program == Program::Bare)
+        args = {DUSTDASH_BARE, "--window", "540x960", "--report", report.string()};
+    else
+        args = {game,       "--frames", "1",        "--data-dir",   data.string(),
+                "--window", "540x960",  "--report", report.string()};
+    if (program == Program::GameHeadless) args.push_back("--headless");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -106,11 +116,14 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     int runs = 5;
     std::string game = DUSTDASH_GAME;
+    const char* jsonPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] >= '1' && argv[i][0] <= '9')
             runs = std::atoi(argv[i]);
         else if (std::strncmp(argv[i], "--game=", 7) == 0)
             game = argv[i] + 7;
+        else if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc)
+            jsonPath = argv[++i];
         // (other options, from ./run bench, are the other benchmarks')
     }
 
@@ -124,32 +137,54 @@ int main(int argc, char** argv) {
     std::printf("%-18s %14s %14s %14s %16s %14s %18s\n", "", "main()", "window", "scene",
                 "first frame", "exited", "peak resident MB");
     int status = 0;
-    for (bool rendered : {true, false}) {
-        std::vector<double> mainAt, first, window, scene, exited, peak;
-        for (int r = 0; r < runs; ++r) {
+    double gameStart = 0, gameRss = 0, bareStart = 0, bareRss = 0;
+    // Taking turns, so that a change in the machine's load meets all three alike.
+    std::vector<double> mainAt[3], first[3], window[3], scene[3], exited[3], peak[3];
+    const Program programs[3] = {Program::Game, Program::GameHeadless, Program::Bare};
+    for (int r = 0; r < runs; ++r)
+        for (int p = 0; p < 3; ++p) {
             Sample s;
-            if (!StartOnce(game, rendered, work, s)) {
+            if (!StartOnce(game, programs[p], work, s)) {
                 status = 1;
-                break;
+                continue;
             }
-            mainAt.push_back(s.mainMs);
-            first.push_back(s.firstFrameMs);
-            window.push_back(s.windowMs);
-            scene.push_back(s.sceneMs);
-            exited.push_back(s.exitMs);
-            peak.push_back(s.peakMB);
+            mainAt[p].push_back(s.mainMs);
+            first[p].push_back(s.firstFrameMs);
+            window[p].push_back(s.windowMs);
+            scene[p].push_back(s.sceneMs);
+            exited[p].push_back(s.exitMs);
+            peak[p].push_back(s.peakMB);
         }
-        if (first.empty()) continue;
+    for (int p = 0; p < 3; ++p) {
+        if (first[p].empty()) continue;
         auto cell = [](const std::vector<double>& v) {
             char buf[48];
             std::snprintf(buf, sizeof buf, "%.1f (%.1f)", Median(v),
                           *std::min_element(v.begin(), v.end()));
             return std::string(buf);
         };
-        std::printf("%-18s %14s %14s %14s %16s %14s %18s\n",
-                    rendered ? "rendered 540x960" : "headless", cell(mainAt).c_str(),
-                    cell(window).c_str(), cell(scene).c_str(), cell(first).c_str(),
-                    cell(exited).c_str(), cell(peak).c_str());
+        const char* names[3] = {"rendered 540x960", "headless", "bare SDL + GLES"};
+        std::printf("%-18s %14s %14s %14s %16s %14s %18s\n", names[p], cell(mainAt[p]).c_str(),
+                    cell(window[p]).c_str(), cell(scene[p]).c_str(), cell(first[p]).c_str(),
+                    cell(exited[p]).c_str(), cell(peak[p]).c_str());
+    }
+    if (!first[0].empty()) gameStart = Median(first[0]), gameRss = Median(peak[0]);
+    if (!first[2].empty()) bareStart = Median(first[2]), bareRss = Median(peak[2]);
+    if (!first[0].empty() && !first[2].empty())
+        std::printf("the game above the bare window: %+.1f ms to the first frame, %+.1f MB\n",
+                    gameStart - bareStart, gameRss - bareRss);
+    if (jsonPath) {
+        FILE* out = std::fopen(jsonPath, "w");
+        if (!out) {
+            std::fprintf(stderr, "bench_startup: --json: can't write %s\n", jsonPath);
+            status = 1;
+        } else {
+            std::fprintf(out,
+                         "{\"gameStartMs\": %.1f, \"bareStartMs\": %.1f, \"gameRssMb\": %.1f, "
+                         "\"bareRssMb\": %.1f}\n",
+                         gameStart, bareStart, gameRss, bareRss);
+            std::fclose(out);
+        }
     }
     fs::remove_all(work);
     return status;

@@ -138,7 +138,7 @@ void BM_MaskUpload(benchmark::State& state) {
         constexpr int kMask = 512;
         const bool whole = state.range(0) != 0;
         // As the paint canvas makes it: no mipmaps, clamped.
-        Texture mask(kMask, kMask, Color(0.f));
+        Texture mask(kMask, kMask, Color(0.f), TextureFormat::Alpha8);
         mask.SetMipmaps(false);
         mask.SetWrapMode(TextureWrapMode::Clamp);
         GpuTexture::Bind(mask);
@@ -153,13 +153,13 @@ void BM_MaskUpload(benchmark::State& state) {
             mask.MarkDirtyRegion(r.x, r.y, r.width, r.height);
             if (whole) mask.Apply();
             const auto& d = mask.dirtyRegion();
-            bytes += static_cast<double>(d.width) * d.height * 4;
+            bytes += static_cast<double>(d.width) * d.height;
             steps += 1;
             GpuTexture::Bind(mask);
         }
         glFinish();
         state.counters["bytes_per_step"] = bytes / steps;
-        state.counters["mask_bytes"] = static_cast<double>(kMask) * kMask * 4;
+        state.counters["mask_bytes"] = static_cast<double>(kMask) * kMask;
         state.SetLabel(whole ? "whole mask" : "changed rectangle");
     }
     window.Close();

@@ -103,7 +103,7 @@ function(dustdash_web_page target)
     ${ogg_preloads}
     # What the page needs to save, report and start.
     -lidbfs.js
-    "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json,_dustdash_page_hold,_dustdash_page_save,_dustdash_test_save_next_level,_dustdash_test_credit_unsaved"
+    "SHELL:-s EXPORTED_FUNCTIONS=_main,_dustdash_report_json,_dustdash_page_hold,_dustdash_page_save,_dustdash_graphics_restored,_dustdash_test_save_next_level,_dustdash_test_credit_unsaved"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
     "SHELL:-s ENVIRONMENT=web"
     "SHELL:-s ALLOW_MEMORY_GROWTH=1"
@@ -121,6 +121,7 @@ add_link_options(-Os)
 # The page in headless Chromium (web/test): `./run web test`, or `ctest --preset web`
 # once web/node_modules holds its driver.
 enable_testing()
-add_test(NAME web_page COMMAND node --test ${CMAKE_SOURCE_DIR}/web/test/)
+file(GLOB web_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/test/*.test.mjs)
+add_test(NAME web_page COMMAND node --test ${web_tests})
 set_tests_properties(web_page PROPERTIES TIMEOUT 900
   ENVIRONMENT "DUSTDASH_WEB_PAGE=${CMAKE_BINARY_DIR}/site;DUSTDASH_WEB_OUT=${CMAKE_BINARY_DIR}/test-output")

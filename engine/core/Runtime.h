@@ -99,6 +99,9 @@ public:
     void RunSeconds(double seconds);
     // Forget the time since the last frame (after a pause), so it is not replayed.
     void ResetClock();
+    // Draws the last frame again without advancing anything (the Render hooks alone): the
+    // picture a new GL context has to be given.
+    void Redraw() { RunHooks(Phase::Render); }
     // Fixes the next frames' duration (0 returns to the real clock).
     void SetFixedFrameTime(double dt) { _options.fixedFrameTime = dt; }
 

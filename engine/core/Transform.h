@@ -1,5 +1,6 @@
 // Position, rotation and scale of a game object, and its place in the hierarchy.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -77,23 +78,35 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     Transform* root();
 
-    // Bumped on every change of this transform's world pose (or an ancestor's).
-    unsigned version() const { return _version; }
-    // Bumped on every change of this transform's own place under its parent (its local pose,
-    // or the parent itself), not on an ancestor's: what moved with its parent has the same.
-    unsigned localVersion() const { return _localVersion; }
+    // A number that changes with every change of this transform's world pose (its own or an
+    // ancestor's) and never comes back. Worked out when asked, from the transform up to its
+    // root: a write to a transform costs the same however much hangs below it.
+    using Version = uint64_t;
+    Version version() const;
+    // Changes with every change of this transform's own place under its parent (its local
+    // pose, or the parent itself), not with an ancestor's: what moved with its parent keeps it.
+    Version localVersion() const { return _stamp; }
     // Bumped whenever a child is added, removed or reordered anywhere below this transform
     // (the UI keeps its drawing order until then).
     unsigned hierarchyVersion() const { return _hierarchyVersion; }
 
     // Components that want to hear when this transform's world pose or its object's layer
     // changes, through `changes`; `kind` is theirs to tell them apart.
+    //
+    // A watcher that `carries` (a body: what lies below it moves with it) and a watcher that
+    // `rides` (a part that only moves with the body above it) spare the walk of a move: when a
+    // transform moves or turns, the riders below a carrier on the way down are not told, since
+    // their place under it stayed. Scale changes and new parents are told to every watcher.
     struct Watcher {
         Component* component;
         int kind;
+        bool carries = false;
+        bool rides = false;
     };
-    void AddWatcher(TransformChanges& changes, Component* component, int kind);
+    void AddWatcher(TransformChanges& changes, Component* component, int kind,
+                    bool carries = false);
     void RemoveWatcher(Component* component);
+    void SetWatcherRides(Component* component, bool rides);
     const std::vector<Watcher>& watchers() const { return _watchers; }
 
     ~Transform() override;
@@ -102,17 +115,24 @@ private:
     friend class GameObject;
     friend class Runtime;
     friend class TransformChanges;
-    void MarkDirty();
-    void MarkMoved();  // its own place changed (MarkDirty is for an ancestor's, too)
+    static Version NextStamp();
+    // Its own place changed: a new stamp, and the watchers at and below it are told (all of
+    // them for a new scale or parent, `everyone`; otherwise riders under a carrier are not).
+    void Moved(bool everyone);
+    void TellWatchers(bool respectCarriers, bool carried);
     void NoteChange() {
         if (_changes && !_changeQueued) {
             _changeQueued = true;
             _changes->_list.push_back(this);
         }
     }
+    // Brings the cached world pose up to date with the chain above; returns the chain's stamp.
+    Version Refresh() const;
     void Recompute() const;
     void DetachFromParent();
     void NoteChildrenChanged();  // here and in every ancestor
+    // Watcher counts of this subtree, added to (or taken from) every ancestor.
+    void CountWatchers(int watchers, int loose);
 
     Vector3 _localPosition{0.f};
     Quaternion _localRotation{1, 0, 0, 0};
@@ -122,11 +142,14 @@ private:
     mutable Matrix4 _world{1.f};
     mutable Quaternion _worldRotation{1, 0, 0, 0};
     mutable Vector3 _worldScale{1.f};
-    mutable bool _dirty = true;
-    unsigned _version = 0;
-    unsigned _localVersion = 0;
+    Version _stamp = NextStamp();     // of the last change of its own place
+    mutable Version _worldStamp = 0;  // the chain's stamp the cached world pose was made for
     unsigned _hierarchyVersion = 0;
     bool _changeQueued = false;
+    bool _carrier = false;  // one of its watchers carries
+    int _looseHere = 0;     // its watchers that do not ride
+    int _watchedBelow = 0;  // watchers at and below it
+    int _looseBelow = 0;    // of those, the ones that do not ride
     TransformChanges* _changes = nullptr;
     std::vector<Watcher> _watchers;
 };

@@ -23,11 +23,12 @@ public:
     float hardness() const { return _hardness; }
     void SetHardness(float hardness) { _hardness = Math::Clamp01(hardness); }
 
-    // Blends the brush colour into an RGBA8 image (rows from v = 0 up) centred at texture
-    // coordinate `uv`. A texel is painted when its centre lies strictly inside the disc.
-    // Returns the bounding rectangle of the texels painted; `changed`, when given, tells
-    // whether any texel came out different.
-    PaintRect Stamp(uint8_t* rgba, int width, int height, const Vector2& uv,
+    // Blends the brush into a one-channel mask (a byte per texel, rows from v = 0 up) centred
+    // at texture coordinate `uv`: each texel moves towards the colour's alpha (how much of it
+    // is painted; the colour's red, green and blue are for whoever shows the mask). A texel is
+    // painted when its centre lies strictly inside the disc. Returns the bounding rectangle of
+    // the texels painted; `changed`, when given, tells whether any texel came out different.
+    PaintRect Stamp(uint8_t* mask, int width, int height, const Vector2& uv,
                     bool* changed = nullptr) const;
 
     bool operator==(const Brush& o) const {

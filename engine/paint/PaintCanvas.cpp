@@ -32,7 +32,8 @@ void PaintCanvas::Init() {
     if (_mask && _mask->width() == w && _mask->height() == h) {
         _mask->Fill(Color(0.f));
     } else {
-        _mask = std::make_shared<Texture>(w, h, Color(0.f));
+        // Only how much of each texel is painted is kept: one byte a texel.
+        _mask = std::make_shared<Texture>(w, h, Color(0.f), TextureFormat::Alpha8);
         _mask->SetName(gameObject()->name() + " paint mask");
         // Sub-rectangle uploads stay cheap without mipmaps; clamping keeps the rim clean.
         _mask->SetMipmaps(false);
@@ -85,15 +86,15 @@ float PaintCanvas::PaintedAmount(const Vector2& uv) const {
     if (!_mask || !std::isfinite(uv.x) || !std::isfinite(uv.y)) return 0.f;
     const int x = std::clamp(static_cast<int>(uv.x * _mask->width()), 0, _mask->width() - 1);
     const int y = std::clamp(static_cast<int>(uv.y * _mask->height()), 0, _mask->height() - 1);
-    return _mask->pixels()[(static_cast<size_t>(y) * _mask->width() + x) * 4 + 3] / 255.f;
+    return _mask->pixels()[static_cast<size_t>(y) * _mask->width() + x] / 255.f;
 }
 
 float PaintCanvas::PaintedFraction() const {
     if (!_mask) return 0.f;
     const auto& px = _mask->pixels();
     size_t painted = 0;
-    for (size_t i = 3; i < px.size(); i += 4) painted += px[i] >= 128;
-    return static_cast<float>(painted) / static_cast<float>(px.size() / 4);
+    for (uint8_t a : px) painted += a >= 128;
+    return static_cast<float>(painted) / static_cast<float>(px.size());
 }
 
 }  // namespace Engine

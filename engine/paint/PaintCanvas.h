@@ -30,7 +30,7 @@ public:
     // Paints at a texture coordinate; returns the texels changed.
     PaintRect PaintAt(const Brush& brush, const Vector2& uv);
 
-    // The mask: alpha is how much of each texel has been painted (0 dirty, 1 clean).
+    // The mask, one alpha byte a texel: how much of it has been painted (0 dirty, 1 clean).
     const std::shared_ptr<Texture>& mask() const { return _mask; }
     // Painted amount in [0, 1] at a texture coordinate (0 before Init).
     float PaintedAmount(const Vector2& uv) const;

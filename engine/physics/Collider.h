@@ -66,7 +66,7 @@ private:
     int _slot = -1;                        // index in the world's collider list
     int _attachedSlot = -1;                // index in the body's attached list
     uint64_t _id = 0;                      // identity of this registration
-    unsigned _syncedVersion = 0;
+    uint64_t _syncedVersion = 0;           // its transform's version when last synced
     uint64_t _placedBeforeStep = 0;
     uint64_t _chainVersion = 0;  // part of a body: its place under the body when last synced
     Vector3 _bodyScale{0.f};     // own object: the step before which it was last placed

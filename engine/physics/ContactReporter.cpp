@@ -58,12 +58,38 @@ void ContactReporter::Collect(const PhysicsWorld& world, btCollisionDispatcher& 
         if (PhysicsWorld::RestedThroughStep(m->getBody0()) &&
             PhysicsWorld::RestedThroughStep(m->getBody1()))
             continue;
+        // A trigger's messages carry no points: one entry for each pair the manifold's points
+        // name (its points are all of one part as a rule), whether any of them starts it.
+        const bool trigger =
+            !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
+        const size_t manifoldStart = _points.size();
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = PhysicsWorld::Resolve(m->getBody0(), pt.m_index0);
             Collider* c1 = PhysicsWorld::Resolve(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || c0 == c1 || !world.CollidersInteract(c0, c1)) continue;
             const bool flip = c0->_id > c1->_id;
+            if (trigger) {
+                Collider* a = flip ? c1 : c0;
+                Collider* b = flip ? c0 : c1;
+                const bool starts = pt.getDistance() <= 0.f || pt.getAppliedImpulse() > 0.f;
+                if (_points.size() > manifoldStart && _points.back().a == a &&
+                    _points.back().b == b) {
+                    _points.back().pushed = _points.back().pushed || starts;
+                    continue;
+                }
+                Point p{};
+                p.a = a;
+                p.b = b;
+                p.objectA = flip ? m->getBody1() : m->getBody0();
+                p.objectB = flip ? m->getBody0() : m->getBody1();
+                p.ka = a->_id;
+                p.kb = b->_id;
+                p.contact.separation = 1.f;  // whether it starts is in `pushed`
+                p.pushed = starts;
+                _points.push_back(p);
+                continue;
+            }
             Point p;
             p.a = flip ? c1 : c0;
             p.b = flip ? c0 : c1;

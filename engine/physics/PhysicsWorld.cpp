@@ -206,7 +206,7 @@ void PhysicsWorld::Register(Rigidbody* b) {
     b->_registered = true;
     b->_slot = static_cast<int>(_bodies.size());
     _bodies.push_back(b);
-    b->transform()->AddWatcher(_changes, b, kBodyTag);
+    b->transform()->AddWatcher(_changes, b, kBodyTag, true);  // its parts move with it
     b->_pending = true;
     _pendingBodies.push_back(b);
     _hasPending = true;
@@ -390,6 +390,8 @@ void PhysicsWorld::Attach(Collider* c) {
         owner->_compound->addChildShape(ChildPose(owner, c), c->_shape.get());
         c->_chainVersion = 0;  // placed now; the next sync compares with this place
         owner->_children.push_back(c);
+        // It moves with the body: a move of the body (or above) needs no word to it.
+        t->SetWatcherRides(c, true);
         UpdateLayerBits(owner);
         CleanPairs(owner->_rb.get());
         PartsChanged(owner);
@@ -445,6 +447,7 @@ void PhysicsWorld::Detach(Collider* c) {
         UpdateLayerBits(b);
         PartsChanged(b);
     }
+    if (c->_childIndex >= 0) c->transform()->SetWatcherRides(c, false);
     c->_childIndex = -1;
     if (b) {
         auto& list = b->_attached;
@@ -862,10 +865,12 @@ void PhysicsWorld::WriteBack(Rigidbody* b) {
     Transform* t = b->transform();
     t->SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
     b->_syncedVersion = t->version();
-    for (Collider* c : b->_attached) {
-        c->_syncedVersion = c->transform()->version();
-        if (c->_object) PlaceOwnObject(c);
-    }
+    // Its parts rode along (they were not told); what follows it in objects of its own moves.
+    for (Collider* c : b->_attached)
+        if (c->_object) {
+            c->_syncedVersion = c->transform()->version();
+            PlaceOwnObject(c);
+        }
 }
 
 }  // namespace Engine

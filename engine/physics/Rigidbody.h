@@ -125,7 +125,7 @@ private:
     unsigned _partsVersion = 0;  // bumped when a part is added, removed, moved or resized
     unsigned _lastStepParts = ~0u;
     uint64_t _stillAtStep = 0;
-    unsigned _syncedVersion = 0;
+    uint64_t _syncedVersion = 0;  // its transform's version when last synced
     int _slot = -1;
     uint32_t _layerBits = 0;  // layers of its compound children
     bool _registered = false;

@@ -127,7 +127,27 @@ void AnimationClip::AddCurve(Curve curve) {
 float AnimationClip::LocalTime(float time) const {
     if (time <= 0.f || _length <= 0.f) return 0.f;
     if (!_loop) return std::min(time, _length);
-    return std::fmod(time, _length);
+    if (time != _localFor) {
+        _localFor = time;
+        _local = std::fmod(time, _length);
+    }
+    return _local;
+}
+
+const Vector3& AnimationClip::Curve::VectorAt(float t) const {
+    if (t != _sampledAt) {
+        _sampledAt = t;
+        _vector = SampleVector(*this, t);
+    }
+    return _vector;
+}
+
+const Quaternion& AnimationClip::Curve::RotationAt(float t) const {
+    if (t != _sampledAt) {
+        _sampledAt = t;
+        _rotation = SampleRotation(*this, t);
+    }
+    return _rotation;
 }
 
 Vector3 AnimationClip::SampleVector(const Curve& curve, float t) {
@@ -149,13 +169,13 @@ Quaternion AnimationClip::SampleRotation(const Curve& curve, float t) {
 void AnimationClip::Apply(const Curve& curve, float t, Transform& target) {
     switch (curve.property) {
         case AnimatedProperty::LocalPosition:
-            target.SetLocalPosition(SampleVector(curve, t));
+            target.SetLocalPosition(curve.VectorAt(t));
             break;
         case AnimatedProperty::LocalRotation:
-            target.SetLocalRotation(SampleRotation(curve, t));
+            target.SetLocalRotation(curve.RotationAt(t));
             break;
         case AnimatedProperty::LocalScale:
-            target.SetLocalScale(SampleVector(curve, t));
+            target.SetLocalScale(curve.VectorAt(t));
             break;
     }
 }

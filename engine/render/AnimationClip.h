@@ -1,6 +1,7 @@
 // Keyframed local poses over time: position, rotation and scale of an object or of its
 // named descendants, sampled linearly (rotations by slerp), played once or looped.
 #pragma once
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,16 @@ public:
         std::vector<float> times;           // ascending
         std::vector<Vector3> vectors;       // position and scale keys
         std::vector<Quaternion> rotations;  // rotation keys
+
+        // The value at the clip-local time `t`, worked out once for every animator that
+        // plays the curve at that moment (the level's spinning batteries share one a frame).
+        const Vector3& VectorAt(float t) const;
+        const Quaternion& RotationAt(float t) const;
+
+    private:
+        mutable float _sampledAt = std::numeric_limits<float>::quiet_NaN();
+        mutable Vector3 _vector{0.f};
+        mutable Quaternion _rotation{1, 0, 0, 0};
     };
 
     // Reads a clip from its JSON form at `path` of the reader's file; null after the errors
@@ -43,7 +54,7 @@ public:
     const std::vector<Curve>& curves() const { return _curves; }
 
     // Clip-local time for a time since the clip began: wrapped when looping, held at the
-    // end otherwise.
+    // end otherwise. The last answer is kept for the next animator that asks at that time.
     float LocalTime(float time) const;
     static Vector3 SampleVector(const Curve& curve, float localTime);
     static Quaternion SampleRotation(const Curve& curve, float localTime);
@@ -60,6 +71,7 @@ private:
     float _length = 0.f;
     bool _loop = false;
     std::vector<Curve> _curves;
+    mutable float _localFor = std::numeric_limits<float>::quiet_NaN(), _local = 0.f;
 };
 
 }  // namespace Engine

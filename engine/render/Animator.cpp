@@ -1,6 +1,8 @@
 // State switching and per-frame sampling of the animator.
 #include "engine/render/Animator.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -65,7 +67,20 @@ void Animator::EnterState(int state) {
                              curve.path, clip->name());
                 continue;
             }
-            _bindings.push_back({target, &curve});
+            auto it = std::find_if(_bindings.begin(), _bindings.end(),
+                                   [target](const Binding& b) { return b.target.get() == target; });
+            if (it == _bindings.end()) it = _bindings.insert(_bindings.end(), Binding{target});
+            switch (curve.property) {
+                case AnimatedProperty::LocalPosition:
+                    it->position = &curve;
+                    break;
+                case AnimatedProperty::LocalRotation:
+                    it->rotation = &curve;
+                    break;
+                case AnimatedProperty::LocalScale:
+                    it->scale = &curve;
+                    break;
+            }
         }
     }
     Sample();
@@ -88,8 +103,17 @@ void Animator::Sample() {
     const auto& clip = _controller->states()[_state].clip;
     if (!clip) return;
     const float t = clip->LocalTime(_time);
-    for (const auto& b : _bindings)
-        if (Transform* target = b.target.get()) AnimationClip::Apply(*b.curve, t, *target);
+    for (const auto& b : _bindings) {
+        Transform* target = b.target.get();
+        if (!target) continue;
+        if (b.scale) target->SetLocalScale(b.scale->VectorAt(t));
+        if (b.position && b.rotation)
+            target->SetLocalPositionAndRotation(b.position->VectorAt(t), b.rotation->RotationAt(t));
+        else if (b.position)
+            target->SetLocalPosition(b.position->VectorAt(t));
+        else if (b.rotation)
+            target->SetLocalRotation(b.rotation->RotationAt(t));
+    }
 }
 
 }  // namespace Engine

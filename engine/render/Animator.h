@@ -52,9 +52,13 @@ protected:
     void Update() override;
 
 private:
+    // A posed transform and the clip's curves for it (the last of each kind wins, as when
+    // they were applied one after another): its position and rotation go in one write.
     struct Binding {
         Ref<Transform> target;
-        const AnimationClip::Curve* curve = nullptr;
+        const AnimationClip::Curve* position = nullptr;
+        const AnimationClip::Curve* rotation = nullptr;
+        const AnimationClip::Curve* scale = nullptr;
     };
     void EnterState(int state);
     void Sample();

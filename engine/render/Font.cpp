@@ -330,14 +330,18 @@ std::shared_ptr<Font> Font::FromTtf(std::vector<uint8_t> ttf, std::string_view s
         font->_glyphs.push_back(g);
     }
 
-    font->_atlas =
-        std::make_shared<Texture>(atlas->width, atlas->height, Color(1.f, 1.f, 1.f, 0.f));
+    // White, with the field as alpha, written in one pass.
+    std::vector<uint8_t> px(static_cast<size_t>(atlas->width) * atlas->height * 4);
+    const size_t texels = std::min(atlas->field.size(), px.size() / 4);
+    for (size_t i = 0; i < texels; ++i) {
+        px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
+        px[i * 4 + 3] = atlas->field[i];
+    }
+    for (size_t i = texels * 4; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    font->_atlas = std::make_shared<Texture>(atlas->width, atlas->height, std::move(px));
     font->_atlas->SetName(std::string(source));
     font->_atlas->SetMipmaps(false);
     font->_atlas->SetWrapMode(TextureWrapMode::Clamp);
-    uint8_t* px = font->_atlas->data();
-    for (size_t i = 0; i < atlas->field.size(); ++i) px[i * 4 + 3] = atlas->field[i];
-    font->_atlas->Apply();
 
     font->_asciiLookup.assign(256, -1);
     for (size_t i = 0; i < font->_glyphs.size(); ++i)

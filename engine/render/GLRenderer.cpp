@@ -124,6 +124,15 @@ struct GLRenderer::Impl {
         GpuGarbage::NewGeneration();
     }
 
+    // The context went away with every object in it: nothing to delete, only to forget.
+    void Forget() {
+        programs = GLProgramCache{};
+        shadow = GLShadowMap{};
+        sky = SkyPass{};
+        particles = GLParticlePass{};
+        GpuGarbage::NewGeneration();
+    }
+
     void DrainGarbage() {
         auto& b = GpuGarbage::buffers();
         if (!b.empty()) glDeleteBuffers(static_cast<GLsizei>(b.size()), b.data());
@@ -344,6 +353,11 @@ void GLRenderer::Uninstall() {
     renderer->_impl->Release();
     renderer.reset();
     RenderSettings::Reset();
+}
+
+bool GLRenderer::RecreateGpuObjects(std::string& error) {
+    _impl->Forget();
+    return _impl->Init(error);
 }
 
 GLRenderer* GLRenderer::instance() {

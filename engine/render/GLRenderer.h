@@ -18,6 +18,13 @@ public:
     static void Uninstall();
     static GLRenderer* instance();
 
+    // The GL context was replaced by a new one (a browser gave a page its graphics back after
+    // taking them): every object of the old context went with it. Forgets them without
+    // deleting and builds the renderer's own in the current context; meshes, textures (the
+    // paint masks with what was painted) and the UI's buffers upload again from their CPU
+    // copies when next drawn. False and `error` when the new context cannot run it.
+    bool RecreateGpuObjects(std::string& error);
+
     // Draws one frame into the default framebuffer (the hook calls this).
     void RenderFrame();
     const RenderStats& stats() const { return _stats; }

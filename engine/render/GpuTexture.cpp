@@ -18,28 +18,40 @@ namespace {
 // mipmaps by drawing, and compiles a shader for that per texture shape, 70-90 ms each at
 // start. The average is taken as that rasteriser blends: each pair of a row, then the two
 // rows, rounding halves up at each step, so the pictures stay the same to the byte.
+// The GL formats of a texture's pixels: RGBA, or an alpha channel alone (sampled as black).
+struct Formats {
+    GLint internal;
+    GLenum format;
+};
+Formats FormatsOf(const Texture& t) {
+    if (t.format() == TextureFormat::Alpha8) return {GL_ALPHA, GL_ALPHA};
+    return {GL_RGBA8, GL_RGBA};
+}
+
 void UploadMipmaps(const Texture& t) {
     std::vector<uint8_t> above(t.pixels()), below;
     int w = t.width(), h = t.height();
+    const int n = t.bytesPerPixel();
+    const Formats f = FormatsOf(t);
     for (int level = 1; w > 1 || h > 1; ++level) {
         const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
-        below.resize(static_cast<size_t>(nw) * nh * 4);
+        below.resize(static_cast<size_t>(nw) * nh * n);
         for (int y = 0; y < nh; ++y) {
             const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
             for (int x = 0; x < nw; ++x) {
                 const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-                const uint8_t* a = &above[(static_cast<size_t>(y0) * w + x0) * 4];
-                const uint8_t* b = &above[(static_cast<size_t>(y0) * w + x1) * 4];
-                const uint8_t* c = &above[(static_cast<size_t>(y1) * w + x0) * 4];
-                const uint8_t* d = &above[(static_cast<size_t>(y1) * w + x1) * 4];
-                uint8_t* out = &below[(static_cast<size_t>(y) * nw + x) * 4];
-                for (int k = 0; k < 4; ++k) {
+                const uint8_t* a = &above[(static_cast<size_t>(y0) * w + x0) * n];
+                const uint8_t* b = &above[(static_cast<size_t>(y0) * w + x1) * n];
+                const uint8_t* c = &above[(static_cast<size_t>(y1) * w + x0) * n];
+                const uint8_t* d = &above[(static_cast<size_t>(y1) * w + x1) * n];
+                uint8_t* out = &below[(static_cast<size_t>(y) * nw + x) * n];
+                for (int k = 0; k < n; ++k) {
                     const int top = (a[k] + b[k] + 1) >> 1, bottom = (c[k] + d[k] + 1) >> 1;
                     out[k] = static_cast<uint8_t>((top + bottom + 1) >> 1);
                 }
             }
         }
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, level, f.internal, nw, nh, 0, f.format, GL_UNSIGNED_BYTE,
                      below.data());
         above.swap(below);
         w = nw;
@@ -65,7 +77,8 @@ unsigned GpuTexture::Bind(const Texture& t) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA,
+        const Formats f = FormatsOf(t);
+        glTexImage2D(GL_TEXTURE_2D, 0, f.internal, t.width(), t.height(), 0, f.format,
                      GL_UNSIGNED_BYTE, t.pixels().data());
         g.width = t.width();
         g.height = t.height();
@@ -75,8 +88,8 @@ unsigned GpuTexture::Bind(const Texture& t) {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, dirty.x);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, dirty.y);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.x, dirty.y, dirty.width, dirty.height, GL_RGBA,
-                        GL_UNSIGNED_BYTE, t.pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.x, dirty.y, dirty.width, dirty.height,
+                        FormatsOf(t).format, GL_UNSIGNED_BYTE, t.pixels().data());
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);

@@ -1,6 +1,7 @@
 // Draws a mesh with a list of materials (one pass per material) on its game object.
 #pragma once
 #include <memory>
+#include <cstdint>
 #include <vector>
 
 #include "engine/assets/Reflection.h"
@@ -60,7 +61,7 @@ private:
     mutable Bounds _bounds;
     mutable const Mesh* _boundsMesh = nullptr;
     mutable unsigned _boundsMeshVersion = ~0u;
-    mutable unsigned _boundsTransformVersion = ~0u;
+    mutable uint64_t _boundsTransformVersion = ~uint64_t{0};
     DD_FIELDS(MeshRenderer)
 };
 

@@ -4,7 +4,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Application.h"
+#include "engine/assets/AssetValidator.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -54,6 +63,32 @@ std::shared_ptr<Shader> LoadShader(const AssetFile& f, std::string& error) {
 }
 
 [[maybe_unused]] const bool s_registered = (RenderAssets::RegisterLoaders(), true);
+
+// Textures decode when first drawn, so the asset check decodes every image under the root:
+// a broken one is found before a player meets it.
+void CheckImages() {
+    namespace fs = std::filesystem;
+    const fs::path root = Application::assetsRoot();
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (it->is_regular_file(ec) && (ext == ".png" || ext == ".jpg" || ext == ".jpeg"))
+            files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        std::string error;
+        auto t = Texture::LoadImageFile(file, error);
+        if (t) t->DecodeNow(error);
+        if (!error.empty()) Log::Error(error);
+    }
+}
+
+[[maybe_unused]] const bool s_checked = AssetValidator::AddCheck(CheckImages);
 
 }  // namespace
 

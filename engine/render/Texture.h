@@ -1,4 +1,5 @@
-// An RGBA8 image kept on the CPU (painting reads and writes it) and mirrored on the GPU.
+// An image kept on the CPU (painting reads and writes it) and mirrored on the GPU: RGBA8, or
+// one alpha byte per pixel (a paint mask; it samples as black with that alpha).
 // Row 0 is the bottom row, so texture coordinate (0, 0) is the bottom-left pixel.
 #pragma once
 #include <cstdint>
@@ -12,6 +13,7 @@
 namespace Engine {
 
 enum class FilterMode { Point, Bilinear };
+enum class TextureFormat { RGBA8, Alpha8 };
 enum class TextureWrapMode { Repeat, Clamp };
 
 class Texture {
@@ -21,7 +23,11 @@ public:
         bool empty() const { return width <= 0 || height <= 0; }
     };
 
-    Texture(int width, int height, const Color& fill = Color(1.f));
+    Texture(int width, int height, const Color& fill = Color(1.f),
+            TextureFormat format = TextureFormat::RGBA8);
+    // Takes `pixels` as they are (width * height * bytes per pixel, bottom row first).
+    Texture(int width, int height, std::vector<uint8_t> pixels,
+            TextureFormat format = TextureFormat::RGBA8);
     Texture(const Texture& other);  // the pixels, not the GPU copy
     Texture& operator=(const Texture&) = delete;
     ~Texture();
@@ -31,9 +37,18 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
 
-    // width * height * 4 bytes, bottom row first.
-    const std::vector<uint8_t>& pixels() const { return _pixels; }
-    uint8_t* data() { return _pixels.data(); }
+    TextureFormat format() const { return _format; }
+    int bytesPerPixel() const { return _format == TextureFormat::Alpha8 ? 1 : 4; }
+    // width * height * bytesPerPixel() bytes, bottom row first. An image read from a file is
+    // decoded the first time its pixels are asked for (headless, nothing ever asks).
+    const std::vector<uint8_t>& pixels() const {
+        if (!_encoded.empty()) Decode();
+        return _pixels;
+    }
+    uint8_t* data() {
+        if (!_encoded.empty()) Decode();
+        return _pixels.data();
+    }
     Color GetPixel(int x, int y) const;  // clamped to the image
     // Texture coordinates in [0, 1], filtered bilinearly, wrapped or clamped by wrapMode.
     Color GetPixelBilinear(float u, float v) const;
@@ -57,7 +72,9 @@ public:
     void SetMipmaps(bool on);
     unsigned samplerVersion() const { return _samplerVersion; }
 
-    // PNG (or any format stb_image reads). Null and `error` (naming `label`) when bad.
+    // PNG (or any format stb_image reads). Null and `error` (naming `label`) when its header
+    // is bad; a body that does not decode is said once when the pixels are first needed, and
+    // the image is white then.
     static std::shared_ptr<Texture> FromImageMemory(const void* bytes, size_t size,
                                                     std::string_view label, std::string& error);
     static std::shared_ptr<Texture> LoadImageFile(const std::string& path, std::string& error);
@@ -73,10 +90,19 @@ public:
     };
     mutable GpuHandle gpu;
 
+    // Decodes an image read from a file now; false and `error` when it does not decode.
+    bool DecodeNow(std::string& error) const;
+
 private:
+    struct Encoded {};
+    Texture(Encoded, int width, int height, std::string bytes);
+    void Decode() const;
+
     std::string _name;
     int _width, _height;
-    std::vector<uint8_t> _pixels;
+    TextureFormat _format = TextureFormat::RGBA8;
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::string _encoded;  // the image file, until its pixels are first needed
     Rect _dirty;
     FilterMode _filter = FilterMode::Bilinear;
     TextureWrapMode _wrap = TextureWrapMode::Repeat;

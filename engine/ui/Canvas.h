@@ -4,6 +4,7 @@
 // order within each.
 #pragma once
 #include "engine/assets/Reflection.h"
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -54,7 +55,7 @@ private:
     int _sortingOrder = 0;
     float _scaleFactor = 1.f;
     int _fittedWidth = -1, _fittedHeight = -1;
-    unsigned _fittedVersion = ~0u;
+    uint64_t _fittedVersion = ~uint64_t{0};
     bool _fitDirty = true;
     std::vector<Graphic*> _ordered;
     std::vector<Ref<Canvas>> _nested;  // skipped by the last walk

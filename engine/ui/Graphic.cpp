@@ -47,7 +47,7 @@ bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) con
 bool Graphic::OutsideScreenBounds(const RectTransform& rt, const Vector2& screenPoint) const {
     // Overlay canvases: world x and y are screen pixels, and a hit lies inside the corners.
     const unsigned rect = rt.rectVersion();  // first: it may settle the rect and move it
-    const unsigned pose = transform()->version();
+    const Transform::Version pose = transform()->version();
     if (pose != _boundsPoseVersion || rect != _boundsRectVersion) {
         _boundsPoseVersion = pose;
         _boundsRectVersion = rect;

@@ -2,6 +2,7 @@
 // pointer events. A graphic can be a raycast target while drawing nothing.
 #pragma once
 #include "engine/assets/Reflection.h"
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -64,7 +65,8 @@ private:
     unsigned _meshRectVersion = ~0u;
     mutable Ref<RectTransform> _rectTransform;
     mutable Vector2 _boundsMin{0.f}, _boundsMax{-1.f};
-    mutable unsigned _boundsPoseVersion = ~0u, _boundsRectVersion = ~0u;
+    mutable uint64_t _boundsPoseVersion = ~uint64_t{0};
+    mutable unsigned _boundsRectVersion = ~0u;
 
     DD_FIELDS(Graphic)
 };

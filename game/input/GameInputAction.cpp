@@ -87,8 +87,9 @@ void GameInputAction::PlayerActions::AddCallbacks(IPlayerActions* instance) cons
     for (const auto& [action, method] : actions)
         for (Engine::InputAction::Event* phase :
              {&action->started(), &action->performed(), &action->canceled()}) {
-            Engine::Subscription attachment = phase->Add(
-                [instance, method](const CallbackContext& c) { (instance->*method)(c); });
+            // Copied by name: clang 14 cannot capture a structured binding.
+            Engine::Subscription attachment =
+                phase->Add([instance, m = method](const CallbackContext& c) { (instance->*m)(c); });
             if (owner) attachment.AddTo(*owner);
             receiver.attachments += std::move(attachment);
         }

@@ -6,7 +6,7 @@
 // installed game in the test output folder.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { statSync } from 'node:fs';
+import { statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { serve } from '../serve.mjs';
 import { browser, firstFrame, open, outDir, pageDir, PHONE, report, tap, touch, until } from './browser.mjs';
@@ -32,25 +32,27 @@ function instrument() {
     };
     window.AudioContext.prototype = Base.prototype;
   }
+  // Animation frames that come while the page is away wait for its return, as a hidden
+  // page gets none (a frame asked for before it left included).
   const frame = window.requestAnimationFrame.bind(window);
-  let held = null;
-  window.testAway = (away) => {
+  let away = false;
+  const held = [];
+  window.requestAnimationFrame = (cb) => frame((t) => (away ? held.push(cb) : cb(t)));
+  window.testAway = (leave) => {
     const d = document;
-    if (away) {
+    if (leave) {
       Object.defineProperty(d, 'visibilityState', { configurable: true, get: () => 'hidden' });
       Object.defineProperty(d, 'hidden', { configurable: true, get: () => true });
-      held = [];
-      window.requestAnimationFrame = (cb) => held.push(cb);
+      away = true;
       d.dispatchEvent(new Event('visibilitychange'));
       window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true }));
     } else {
       delete d.visibilityState;
       delete d.hidden;
-      window.requestAnimationFrame = frame;
+      away = false;
       window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true }));
       d.dispatchEvent(new Event('visibilitychange'));
-      for (const cb of held ?? []) frame(cb);
-      held = null;
+      for (const cb of held.splice(0)) frame(cb);
     }
   };
   // The game's own drawing context, and a copy of what it drew in this animation frame
@@ -94,37 +96,40 @@ async function startRun(page) {
   return cdp;
 }
 
+// The service worker has its copy of the game (or the test fails after 15 s).
+const workerReady = (page) => page.evaluate(() => Promise.race([navigator.serviceWorker.ready,
+  new Promise((_, fail) => setTimeout(() => fail(new Error('no service worker took the page')), 15000))]));
 const saves = (page) => page.evaluate(() => Module.dustdashSaves ?? 0);
-const savedSince = (page, count) => page.waitForFunction((n) => (Module.dustdashSaves ?? 0) > n && !Module.dustdashSaving, count, { timeout: 10000 });
+// (Polled on a timer: a page sent away gets no animation frames.)
+const savedSince = (page, count) => page.waitForFunction((n) => (Module.dustdashSaves ?? 0) > n && !Module.dustdashSaving, count, { timeout: 10000, polling: 50 });
 
-test('a hidden page stops its sound within 100 ms and its game at once, writes its progress, and goes on where it was', async () => {
+// Sends the page away as a phone does; resolves with how long its sound took to stop
+// and the game's time when it left.
+const sendAway = (page) => page.evaluate(() => new Promise((done) => {
+  const sound = window.testAudio.find((c) => c.state === 'running');
+  const before = JSON.parse(Module.ccall('dustdash_report_json', 'string'));
+  const t0 = performance.now();
+  window.testAway(true);
+  const check = () => {
+    if (sound.state !== 'running') done({ ms: performance.now() - t0, state: sound.state, time: before.time });
+    else if (performance.now() - t0 > 2000) done({ ms: Infinity, state: sound.state, time: before.time });
+    else setTimeout(check, 2);
+  };
+  sound.addEventListener('statechange', check);
+  check();
+}));
+const soundRuns = (page) => page.waitForFunction(() => window.testAudio.some((c) => c.state === 'running'), null, { timeout: 5000 });
+
+test('a hidden page stops its sound within 100 ms and its game at once, and goes on where it was', async () => {
   const context = await game();
-  const log = [];
   try {
-    const page = await open(context, url, log);
+    const page = await open(context, url);
     await startRun(page);
-    await page.waitForFunction(() => window.testAudio.some((c) => c.state === 'running'), null, { timeout: 5000 });
-    // Money that reached the record after its last save: the hidden page must write it.
-    const money = await page.evaluate(() => Module.ccall('dustdash_test_credit_unsaved', 'number', ['number'], [25]));
-    const savesBefore = await saves(page);
-
-    const away = await page.evaluate(() => new Promise((done) => {
-      const sound = window.testAudio.find((c) => c.state === 'running');
-      const before = JSON.parse(Module.ccall('dustdash_report_json', 'string'));
-      const t0 = performance.now();
-      window.testAway(true);
-      const check = () => {
-        if (sound.state !== 'running') done({ ms: performance.now() - t0, state: sound.state, time: before.time });
-        else if (performance.now() - t0 > 2000) done({ ms: Infinity, state: sound.state, time: before.time });
-        else setTimeout(check, 2);
-      };
-      sound.addEventListener('statechange', check);
-      check();
-    }));
+    await soundRuns(page);
+    const away = await sendAway(page);
     assert.equal(away.state, 'suspended', JSON.stringify(away));
     assert.ok(away.ms < 100, `the sound stopped ${away.ms.toFixed(1)} ms after the page was hidden`);
     console.log(`hidden page: sound suspended ${away.ms.toFixed(1)} ms after visibilitychange`);
-    await savedSince(page, savesBefore);
 
     await page.waitForTimeout(1500);
     const hidden = await report(page);
@@ -140,9 +145,25 @@ test('a hidden page stops its sound within 100 ms and its game at once, writes i
     assert.ok(back.time > hidden.time, 'the game runs again');
     assert.ok(back.time - hidden.time <= wall + 0.05,
       `the time away is not played back: ${(back.time - hidden.time).toFixed(3)} s of game in ${wall.toFixed(3)} s`);
-    await page.waitForFunction(() => window.testAudio.some((c) => c.state === 'running'), null, { timeout: 5000 });
+    await soundRuns(page);
+  } finally {
+    await context.close();
+  }
+});
 
-    // What the hidden page wrote is what the next visit finds.
+test('a hidden page writes the progress, and the next visit finds it', async () => {
+  const context = await game();
+  const log = [];
+  try {
+    const page = await open(context, url, log);
+    await startRun(page);
+    await soundRuns(page);
+    // Money that reached the record after its last save: the hidden page must write it.
+    const money = await page.evaluate(() => Module.ccall('dustdash_test_credit_unsaved', 'number', ['number'], [25]));
+    const savesBefore = await saves(page);
+    await sendAway(page);
+    await savedSince(page, savesBefore);
+    await page.evaluate(() => window.testAway(false));
     await page.reload();
     await firstFrame(page, log);
     assert.equal((await report(page)).saved.money, money);
@@ -152,13 +173,18 @@ test('a hidden page stops its sound within 100 ms and its game at once, writes i
 });
 
 test('after its graphics are lost and given back the game draws again, the painted floor as it was', async () => {
-  const context = await game();
+  // A small screen at one pixel per point: software drawing keeps up with the run.
+  const context = await game({ ...PHONE, viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 });
   const log = [];
   try {
     const page = await open(context, url, log);
-    await startRun(page);
-    // The vacbot's phase, once it has swept a few cells of a floor clean.
-    await until(page, (r) => r.state === 'VacbotGameState' && r.cellsPaid >= 4, 'the vacbot to clean a floor', 120000);
+    const cdp = await startRun(page);
+    // The vacbot's phase, steered onto a floor until it has swept a few cells clean.
+    await until(page, (r) => r.state === 'VacbotGameState', 'the vacbot', 150000);
+    await touch(page, cdp, 'touchStart', 180, 450);
+    for (let i = 1; i <= 8; ++i) await touch(page, cdp, 'touchMove', 180 - 10 * i, 450);
+    await until(page, (r) => r.state === 'VacbotGameState' && r.cellsPaid >= 4, 'the vacbot to clean a floor', 30000);
+    await touch(page, cdp, 'touchEnd', 0, 0);
     const result = await page.evaluate(() => new Promise((done, fail) => {
       const canvas = document.getElementById('canvas');
       const loss = window.testGL().getExtension('WEBGL_lose_context');
@@ -174,9 +200,14 @@ test('after its graphics are lost and given back the game draws again, the paint
           // The page's own handler ran first: this is what the game drew on the way back.
           done({ before, after: { picture: window.testPicture(), time: state().time } });
         }, { once: true });
+        // A page that does not ask for its graphics back never gets them.
+        setTimeout(() => done({ before, after: null }), 10000);
         loss.loseContext();
       });
     }));
+    assert.ok(result.after, 'the graphics came back');
+    for (const [name, shot] of [['graphics-before-loss', result.before.picture], ['graphics-restored', result.after.picture]])
+      writeFileSync(join(outDir, `${name}.png`), Buffer.from(shot.split(',')[1], 'base64'));
     assert.equal(result.before.lostTime, result.before.time, 'the game stands still without its graphics');
     const diff = await page.evaluate(([a, b]) => window.testDiffer(a, b), [result.before.picture, result.after.picture]);
     console.log(`graphics restored: ${(diff.off * 100).toFixed(2)}% of ${diff.size.join('x')} pixels differ from the frame before the loss`);
@@ -230,7 +261,7 @@ test('the first visit receives the brotli forms, 1 MB at most; the next comes fr
   try {
     let page = await open(context, ownUrl, log);
     // Kept for the next visit once the service worker has taken its copy.
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await workerReady(page);
     const first = own.bytesSent();
     const bodies = served.filter((r) => r.status === 200).reduce((n, r) => n + r.bytes, 0);
     for (const r of served.filter((x) => x.status === 200 && /\.(js|wasm|data|html|webmanifest)$|\/$/.test(x.url))) {
@@ -264,7 +295,7 @@ test('the first visit receives the brotli forms, 1 MB at most; the next comes fr
 });
 
 test('the manifest is found and valid, with its icons, and the game can be installed', async () => {
-  const context = await game();
+  const context = await game({ ...PHONE, deviceScaleFactor: 3 });
   try {
     const page = await open(context, url);
     const cdp = await context.newCDPSession(page);
@@ -286,18 +317,21 @@ test('the manifest is found and valid, with its icons, and the game can be insta
       sizes.add(`${icon.sizes} ${icon.purpose}`);
     }
     assert.ok(sizes.has('192x192 any') && sizes.has('512x512 any') && sizes.has('512x512 maskable'), [...sizes].join(', '));
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await workerReady(page);
     assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
 
     // Installed and opened as the phone's app; a screenshot of the game as it opens.
     await cdp.send('PWA.install', { manifestId: url });
+    const opened = context.waitForEvent('page', { timeout: 15000 });
     const { targetId } = await cdp.send('PWA.launch', { manifestId: url });
     assert.ok(targetId);
-    await page.waitForTimeout(500);
-    const app = context.pages().find((p) => p !== page) ?? page;
+    const app = await opened;
     await firstFrame(app);
     await app.waitForTimeout(300);
     await app.screenshot({ path: join(outDir, 'installed-start.png') });
+    await startRun(app);
+    await app.waitForTimeout(2500);
+    await app.screenshot({ path: join(outDir, 'installed-run.png') });
   } finally {
     await context.close();
   }
@@ -322,6 +356,9 @@ test('a phone turned sideways is asked to turn back, and the game waits', async 
     await context.close();
   }
 });
+
+// The clip a battery picked up on the run plays (the report counts each start).
+const PICKUP = 'Battery';
 
 test('the phone vibrates as the game\'s vibration switch says', async () => {
   const context = await game();
@@ -391,7 +428,7 @@ test('first interactive frame on loopback and over a slow phone link (printed)',
       if (cpu > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
       await open(context, url, [], page);
       const firstVisit = await page.evaluate(() => window.dustdashFirstFrameMs);
-      await page.evaluate(() => navigator.serviceWorker.ready);
+      await workerReady(page);
       await page.waitForTimeout(500);
       await page.reload();
       await firstFrame(page);

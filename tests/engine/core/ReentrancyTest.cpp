@@ -289,7 +289,9 @@ TEST_P(Reentrancy, EveryoneElseGetsEachCallOnceAndNothingReadsFreedMemory) {
 
     std::map<int, Life> lives;
     for (const Event& e : c.events) lives[e.object].calls.push_back(e);
-    for (const auto& [object, life] : lives) {
+    for (const auto& entry : lives) {
+        const int object = entry.first;
+        const Life& life = entry.second;
         SCOPED_TRACE("object " + std::to_string(object));
         // Order, for everyone: awake first, enable and disable in turn, nothing of the frame
         // before Start, nothing after OnDestroy, and each of these once at most.

@@ -34,20 +34,19 @@ class BrushStamp : public ::testing::TestWithParam<StampCase> {};
 
 TEST_P(BrushStamp, PaintsExactlyTheTexelsInsideTheDisc) {
     const StampCase& c = GetParam();
-    std::vector<uint8_t> image(static_cast<size_t>(c.width) * c.height * 4, 0);
+    std::vector<uint8_t> image(static_cast<size_t>(c.width) * c.height, 0);
     const Brush brush(c.scale, Engine::Color(1.f), 1.f);
     const PaintRect rect = brush.Stamp(image.data(), c.width, c.height, c.uv);
 
     int count = 0;
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
-            const uint8_t* p = &image[(static_cast<size_t>(y) * c.width + x) * 4];
-            const bool painted = p[3] != 0;
+            const uint8_t a = image[static_cast<size_t>(y) * c.width + x];
+            const bool painted = a != 0;
             ASSERT_EQ(painted, Inside(c, x, y)) << "texel " << x << "," << y;
             if (painted) {
                 ++count;
-                EXPECT_EQ(p[0], 255);
-                EXPECT_EQ(p[3], 255);
+                EXPECT_EQ(a, 255);
             }
         }
     EXPECT_EQ(count, c.expectedCount);
@@ -70,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Brush, SoftEdgeFadesTowardsTheRimAndLeavesTheCentreFull) {
-    std::vector<uint8_t> image(64 * 64 * 4, 0);
+    std::vector<uint8_t> image(64 * 64, 0);
     const Brush brush(0.5f, Engine::Color(1.f), 0.f);  // radius 16, soft all the way
     brush.Stamp(image.data(), 64, 64, {0.5f, 0.5f});
-    auto alpha = [&](int x) { return image[(32 * 64 + x) * 4 + 3]; };
+    auto alpha = [&](int x) { return image[32 * 64 + x]; };
     EXPECT_GT(alpha(32), 250);
     for (int x = 33; x < 47; ++x) EXPECT_GE(alpha(x - 1), alpha(x)) << x;
     EXPECT_LT(alpha(46), 40);
@@ -81,16 +80,24 @@ TEST(Brush, SoftEdgeFadesTowardsTheRimAndLeavesTheCentreFull) {
 }
 
 TEST(Brush, TranslucentColourBlendsOverWhatIsThere) {
-    std::vector<uint8_t> image(16 * 16 * 4, 0);
+    std::vector<uint8_t> image(16 * 16, 0);
     const Brush brush(1.f, Engine::Color(1.f, 1.f, 1.f, 0.5f), 1.f);
-    brush.Stamp(image.data(), 16, 16, {0.5f, 0.5f});
-    EXPECT_EQ(image[(8 * 16 + 8) * 4 + 3], 64);  // 128 blended in at half strength
-    brush.Stamp(image.data(), 16, 16, {0.5f, 0.5f});
-    EXPECT_EQ(image[(8 * 16 + 8) * 4 + 3], 96);
+    bool changed = false;
+    brush.Stamp(image.data(), 16, 16, {0.5f, 0.5f}, &changed);
+    EXPECT_EQ(image[8 * 16 + 8], 64);  // 128 blended in at half strength
+    EXPECT_TRUE(changed);
+    brush.Stamp(image.data(), 16, 16, {0.5f, 0.5f}, &changed);
+    EXPECT_EQ(image[8 * 16 + 8], 96);
+    // Once every texel holds the colour's alpha, a stamp there changes nothing, and says so.
+    std::fill(image.begin(), image.end(), uint8_t{128});
+    brush.Stamp(image.data(), 16, 16, {0.5f, 0.5f}, &changed);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(image[8 * 16 + 8], 128);
 }
 
-// The stamp as it was first written, texel by texel with a square root for each: the
-// faster stamp must leave every byte and every rectangle exactly as this one does.
+// The stamp as it was first written, texel by texel with a square root for each, into an
+// RGBA image: the faster stamp must leave every texel of its one-channel mask exactly as this
+// one leaves the alpha, and every rectangle the same.
 PaintRect ReferenceStamp(const Brush& b, uint8_t* rgba, int width, int height, Vector2 uv) {
     PaintRect touched;
     if (!(b.scale() > 0.f)) return touched;
@@ -148,16 +155,18 @@ class BrushStroke : public ::testing::TestWithParam<StrokeCase> {};
 
 TEST_P(BrushStroke, PaintsTheSameBytesAndRectanglesAsTheTexelByTexelStamp) {
     const StrokeCase& c = GetParam();
-    const size_t bytes = static_cast<size_t>(c.width) * c.height * 4;
-    std::vector<uint8_t> fast(bytes, 0), reference(bytes, 0);
-    for (size_t i = 0; i < bytes; ++i) fast[i] = reference[i] = static_cast<uint8_t>(i * 37 % 7);
+    const size_t texels = static_cast<size_t>(c.width) * c.height;
+    std::vector<uint8_t> fast(texels, 0), reference(texels * 4, 0);
+    for (size_t i = 0; i < texels * 4; ++i) reference[i] = static_cast<uint8_t>(i * 37 % 7);
+    for (size_t i = 0; i < texels; ++i) fast[i] = reference[i * 4 + 3];
     for (int i = 0; i < 40; ++i) {
         const float t = static_cast<float>(i) / 39.f;
         const Vector2 uv = c.from + (c.to - c.from) * t;
         const PaintRect expected = ReferenceStamp(c.brush, reference.data(), c.width, c.height, uv);
         const PaintRect got = c.brush.Stamp(fast.data(), c.width, c.height, uv);
         ASSERT_EQ(got, expected) << "stamp " << i;
-        ASSERT_TRUE(fast == reference) << "stamp " << i;
+        for (size_t k = 0; k < texels; ++k)
+            ASSERT_EQ(fast[k], reference[k * 4 + 3]) << "stamp " << i << ", texel " << k;
     }
 }
 

@@ -65,9 +65,8 @@ TEST_F(PaintCanvasTest, PaintsAtTheHitsTextureCoordinate) {
     EXPECT_FLOAT_EQ(canvas->PaintedAmount({0.75f, 0.25f}), 0.f);
     // 10 texels across, square texels: the same disc count whatever the mask's aspect.
     const auto& px = canvas->mask()->pixels();
-    int painted = 0;
-    for (size_t i = 3; i < px.size(); i += 4) painted += px[i] == 255;
-    EXPECT_EQ(painted, 80);
+    EXPECT_EQ(px.size(), 200u * 100u);  // a byte a texel
+    EXPECT_EQ(std::count(px.begin(), px.end(), uint8_t{255}), 80);
 }
 
 TEST_F(PaintCanvasTest, OnlyTheChangedRectangleIsMarkedForUpload) {
@@ -123,7 +122,7 @@ TEST_F(PaintCanvasTest, PaintsWhereARayHitsTheFloorsMeshCollider) {
 TEST_F(PaintCanvasTest, ABrushHeldStillPaintsWhatStampingEveryTimePaints) {
     const int w = canvas->mask()->width(), h = canvas->mask()->height();
     const uint8_t* px = canvas->mask()->data();
-    std::vector<uint8_t> expected(px, px + 4 * w * h);
+    std::vector<uint8_t> expected(px, px + w * h);
     const Brush soft(0.2f, Color(1.f, 1.f, 1.f, 0.6f), 0.3f), hard(0.1f);
     const Vector2 at{0.4f, 0.55f};
     for (int i = 0; i < 60; ++i) {

@@ -3,6 +3,7 @@
 
 #include <stb_image_write.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
@@ -111,6 +112,26 @@ TEST(TextureRegions, DirtyRegionIsTheClippedUnionOfMarks) {
     EXPECT_EQ(t.GetPixel(3, 7), Color(1, 0, 0, 1));
 }
 
+// An alpha-only texture keeps a byte a pixel and reads back as black with that alpha, as GL
+// samples it; its copies keep the format.
+TEST(TextureFormats, AlphaOnlyKeepsOneBytePerPixel) {
+    Texture t(8, 4, Color(0.2f, 0.4f, 0.6f, 0.5f), TextureFormat::Alpha8);
+    EXPECT_EQ(t.bytesPerPixel(), 1);
+    ASSERT_EQ(t.pixels().size(), 32u);
+    EXPECT_EQ(t.pixels()[31], 128);
+    EXPECT_EQ(t.GetPixel(7, 3), Color(0.f, 0.f, 0.f, 128 / 255.f));
+    t.ClearDirty();
+    t.SetPixel(2, 1, Color(1.f, 1.f, 1.f, 1.f));
+    EXPECT_EQ(t.pixels()[1 * 8 + 2], 255);
+    EXPECT_EQ(t.pixels()[1 * 8 + 3], 128);
+    EXPECT_EQ(t.dirtyRegion().x, 2);
+    EXPECT_EQ(t.dirtyRegion().width, 1);
+    const Texture copy(t);
+    EXPECT_EQ(copy.format(), TextureFormat::Alpha8);
+    EXPECT_EQ(copy.pixels(), t.pixels());
+    EXPECT_EQ(Texture(2, 2).bytesPerPixel(), 4);
+}
+
 TEST(TextureImages, PngRowsAreFlippedSoRowZeroIsTheBottom) {
     // 1 x 2 image: the top row red, the bottom row blue.
     const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 255, 255};
@@ -129,6 +150,24 @@ TEST(TextureImages, PngRowsAreFlippedSoRowZeroIsTheBottom) {
     EXPECT_EQ(t->GetPixel(0, 1), Color(1, 0, 0, 1));
     EXPECT_FALSE(Texture::FromImageMemory("nope", 4, "Textures/Bad.png", error));
     EXPECT_NE(error.find("Textures/Bad.png"), std::string::npos);
+
+    // The pixels are decoded when first asked for; a body that does not decode is said once
+    // then, naming the file, and the image is white.
+    std::vector<uint8_t> broken(png.begin(),
+                                png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    error.clear();
+    auto late = Texture::FromImageMemory(broken.data(), broken.size(), "Textures/Cut.png", error);
+    ASSERT_TRUE(late) << error;
+    EXPECT_EQ(late->width(), 1);
+    EXPECT_EQ(late->height(), 2);
+    LogCapture log;
+    EXPECT_EQ(late->GetPixel(0, 1), Color(1, 1, 1, 1));
+    EXPECT_EQ(late->pixels().size(), 8u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("Textures/Cut.png"));
+    auto again = Texture::FromImageMemory(broken.data(), broken.size(), "Textures/Cut.png", error);
+    EXPECT_FALSE(again->DecodeNow(error));
+    EXPECT_NE(error.find("Textures/Cut.png"), std::string::npos);
 }
 
 }  // namespace
