@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Options.h"
 #include "app/WebApp.h"
 #include "engine/core/Log.h"
@@ -129,7 +131,6 @@ static int Run(int argc, char** argv) {
     Application::SetPersistentDataPath(WebStorage::kDataFolder);
     Application::SetAssetsRoot("/assets");
 #endif
-    Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
     PoseInterpolator::SetEnabled(!opt.noSmoothing);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
@@ -159,6 +160,7 @@ static int Run(int argc, char** argv) {
     // Headless runs are reproducible: a fixed frame time unless told otherwise.
     ro.fixedFrameTime = opt.fixedDt > 0 ? opt.fixedDt : (opt.headless ? 1.0 / 60.0 : 0.0);
     Runtime runtime(ro);
+    Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
 
     std::unique_ptr<EventPump> pump;
     if (!opt.headless) {

@@ -1,5 +1,7 @@
 #include "engine/assets/AssetReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonText.h"
 
 namespace Engine {
@@ -20,6 +22,12 @@ bool AssetReader::Parse(std::string_view text, nlohmann::json& doc) {
     std::string reason = error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
     _context.Error("/", "expected a JSON document; " + reason);
     return false;
+}
+
+bool AssetReader::ReadText(std::string_view text, const TypeInfo& type, void* out) {
+    nlohmann::json doc;
+    std::string path;
+    return Parse(text, doc) && DecodeValue(type, out, doc, _context, path);
 }
 
 std::string AssetReader::Message() const {

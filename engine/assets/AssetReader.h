@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/assets/Reflection.h"
 
@@ -25,8 +25,7 @@ public:
     // `path`); false after the errors went to the list.
     template <class Record>
     bool Read(std::string_view text, Record& out) {
-        nlohmann::json doc;
-        return Parse(text, doc) && Read(doc, out);
+        return ReadText(text, TypeOfMember<Record>(), &out);
     }
     template <class Record>
     bool Read(const nlohmann::json& doc, Record& out, std::string path = {}) {
@@ -46,6 +45,7 @@ public:
     const std::string& file() const { return _context.file; }
 
 private:
+    bool ReadText(std::string_view text, const TypeInfo& type, void* out);
     DecodeContext _context;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/assets/JsonText.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace Engine {
 

@@ -136,9 +136,9 @@ MediationAdInfo Impression(State& s, const std::string& unit, const char* format
 }
 
 const char* PositionName(BannerPosition p) {
-    static const char* names[] = {"top left",    "top centre",    "top right",
-                                  "centre",      "centre left",   "centre right",
-                                  "bottom left", "bottom centre", "bottom right"};
+    static const char* const names[] = {"top left",    "top centre",    "top right",
+                                        "centre",      "centre left",   "centre right",
+                                        "bottom left", "bottom centre", "bottom right"};
     const int i = static_cast<int>(p);
     return i >= 0 && i < 9 ? names[i] : "unknown";
 }

@@ -4,27 +4,19 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "game/model/GameParameter.h"
 #include "game/model/SaveDataUtil.h"
-#include "util/ShutdownHook.h"
+#include "util/pattern/RuntimeInstance.h"
 
 namespace Dustdash::Data {
 
-std::unique_ptr<GameData> GameData::instance;
-
 GameData& GameData::Instance() {
-    if (!instance) {
-        instance = Load();
-        // The record lives as long as the engine: a new engine (a test) starts afresh.
-        static bool hooked = false;
-        Util::ResetAtShutdown(hooked, [] { instance.reset(); });
-    }
-    return *instance;
+    // The record lives as long as the runtime: a new runtime (a test) starts afresh.
+    return Util::Pattern::RuntimeInstance<GameData>(&Load);
 }
 
 void GameData::ForgetInstance() {
-    instance.reset();
+    Util::Pattern::ForgetRuntimeInstance<GameData>();
 }
 
 GameData GameData::WrittenForm() const {
@@ -57,9 +49,10 @@ void GameData::PlayLevel(int index) {
 }
 
 bool GameData::SaveIfChanged() {
-    if (!instance || instance->_written == instance->WrittenText()) return true;
+    GameData* record = Util::Pattern::ExistingRuntimeInstance<GameData>();
+    if (!record || record->_written == record->WrittenText()) return true;
     std::string error;
-    if (instance->Save(&error)) return true;
+    if (record->Save(&error)) return true;
     Engine::Log::Error("The game's progress was not saved: {}", error);
     return false;
 }

@@ -1,5 +1,5 @@
 // The saved record: the player's money and the level to play next, one line of JSON under
-// the persistent-data folder. Read once per process and kept across scene loads.
+// the persistent-data folder. Read once per engine runtime and kept across scene loads.
 #pragma once
 #include <memory>
 #include <string>
@@ -14,8 +14,8 @@ public:
     int money = 0;
     int level = 0;  // zero-based; the HUD shows it plus one
 
-    // The record in use: loaded on first demand, then the same object for the rest of the
-    // process (until the engine shuts down).
+    // The record in use: loaded on first demand, then the same object for as long as the
+    // engine runtime runs.
     static GameData& Instance();
     static int Money() { return Instance().money; }
     static int Level() { return Instance().level; }
@@ -56,7 +56,6 @@ private:
     } _life;
 
     static constexpr const char* Path = "SaveData/UserData/user_data.txt";
-    static std::unique_ptr<GameData> instance;
     // Not saved fields: the furthest level read or written, and the text last read or
     // written (or, for a new player, the new-game record's).
     int _progress = 0;

@@ -11,12 +11,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/objects/Level.h"
-#include "util/ShutdownHook.h"
 
 namespace Dustdash::Data {
 
-std::shared_ptr<GameParameter> GameParameter::instance;
-bool GameParameter::loadFailed = false;
+// The runtime's asset, or the memory of its failed load.
+struct GameParameter::Loaded {
+    std::shared_ptr<GameParameter> asset;
+    bool failed = false;
+};
 
 namespace {
 void EnsureLoader() {
@@ -105,25 +107,27 @@ const std::vector<Engine::PrefabRef<Level>>& GameParameter::levels() const {
 }
 
 void GameParameter::SetInstance(std::shared_ptr<GameParameter> parameter) {
-    instance = std::move(parameter);
-    loadFailed = false;
+    Engine::Runtime* runtime = Engine::Runtime::Get();
+    if (!runtime) return;
+    std::unique_ptr<Loaded>& loaded = runtime->Slot<Loaded>();
+    loaded = std::make_unique<Loaded>();
+    loaded->asset = std::move(parameter);
 }
 
 GameParameter* GameParameter::Instance() {
+    // Kept for the runtime's life; a new runtime (a test) loads it again.
+    Engine::Runtime* runtime = Engine::Runtime::Get();
+    if (!runtime) return nullptr;
+    std::unique_ptr<Loaded>& loaded = runtime->Slot<Loaded>();
+    if (!loaded) loaded = std::make_unique<Loaded>();
     // The asset is part of the build: one that failed to load is not there later either, so
     // it is tried (and its error logged) once.
-    if (!instance && !loadFailed) {
+    if (!loaded->asset && !loaded->failed) {
         EnsureLoader();
-        instance = Engine::Resources::Load<GameParameter>(DefaultPath);
-        loadFailed = !instance;
-        // Kept for the engine's life; a new engine (a test) loads it again.
-        static bool hooked = false;
-        Util::ResetAtShutdown(hooked, [] {
-            instance.reset();
-            loadFailed = false;
-        });
+        loaded->asset = Engine::Resources::Load<GameParameter>(DefaultPath);
+        loaded->failed = !loaded->asset;
     }
-    return instance.get();
+    return loaded->asset.get();
 }
 
 const GameData* GameParameter::NewGameData() {

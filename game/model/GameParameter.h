@@ -1,7 +1,7 @@
 // The designers' parameter asset at "Parameters/GameParameter": the record a new player
-// starts with and the level templates in the order of play. Loaded once, kept for the
-// process (until the engine shuts down). A level's template is read when that level is first
-// asked for: playing one level does not read the other seven.
+// starts with and the level templates in the order of play. Loaded once per engine runtime and
+// kept until it shuts down. A level's template is read when that level is first asked for:
+// playing one level does not read the other seven. Without a runtime there is no asset.
 #pragma once
 #include <memory>
 #include <string>
@@ -52,8 +52,7 @@ private:
 
     static constexpr const char* DefaultPath = "Parameters/GameParameter";
     static GameParameter* Instance();
-    static std::shared_ptr<GameParameter> instance;
-    static bool loadFailed;
+    struct Loaded;
 
     std::string _file;
     GameData _newGameData;

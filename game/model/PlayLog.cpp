@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "util/pattern/RuntimeInstance.h"
 
 namespace Dustdash {
 
@@ -25,18 +25,11 @@ struct RunLog {
     long long dropped = 0;  // entered before the kept ones
     long long moneyEarned = 0;
     int cellsPaid = 0;
-    bool hooked = false;
 };
 
+// One runtime, one run: a new runtime (a test) starts a new log.
 RunLog& Log() {
-    static RunLog log;
-    // One engine, one run: a new engine (a test) starts a new log.
-    if (!log.hooked)
-        if (Engine::Runtime* runtime = Engine::Runtime::Get()) {
-            log.hooked = true;
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { log = RunLog{}; });
-        }
-    return log;
+    return Util::Pattern::RuntimeInstance<RunLog>([] { return std::make_unique<RunLog>(); });
 }
 
 }  // namespace

@@ -7,9 +7,9 @@ namespace Dustdash {
 
 // What happened during this run, for the end-of-run report: each game state entered, the
 // money paid out and the floor cells that paid. Recording costs no allocation while the game
-// runs; names are worked out when the report is built. The log is kept until the engine shuts
-// down: the game manager records each state it enters, the level each payment of its floors,
-// the money checkers each cell that pays.
+// runs; names are worked out when the report is built. The log is the engine runtime's, kept
+// until it shuts down: the game manager records each state it enters, the level each payment of its
+// floors, the money checkers each cell that pays.
 class PlayLog {
 public:
     struct StateEntry {

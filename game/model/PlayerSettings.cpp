@@ -3,25 +3,34 @@
 #include "game/model/PlayerSettings.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "game/model/SaveDataUtil.h"
-#include "util/ShutdownHook.h"
+#include "util/pattern/RuntimeInstance.h"
 
 namespace Dustdash::Data {
 
-std::unique_ptr<PlayerSettings> PlayerSettings::instance;
-
 PlayerSettings& PlayerSettings::Instance() {
-    if (!instance) {
-        instance = Load();
-        static bool hooked = false;
-        Util::ResetAtShutdown(hooked, [] { instance.reset(); });
-    }
-    return *instance;
+    return Util::Pattern::RuntimeInstance<PlayerSettings>(&Load);
 }
 
 void PlayerSettings::ForgetInstance() {
-    instance.reset();
+    Util::Pattern::ForgetRuntimeInstance<PlayerSettings>();
+}
+
+// The run's choice lives with the runtime, beside (not inside) the settings, which a test or
+// a reload may forget and read again.
+struct PlayerSettings::RunOptions {
+    bool muted = false;
+};
+
+void PlayerSettings::SetMutedForRun(bool muted) {
+    Util::Pattern::RuntimeInstance<RunOptions>([] {
+        return std::make_unique<RunOptions>();
+    }).muted = muted;
+}
+
+bool PlayerSettings::mutedForRun() {
+    const RunOptions* run = Util::Pattern::ExistingRuntimeInstance<RunOptions>();
+    return run && run->muted;
 }
 
 std::unique_ptr<PlayerSettings> PlayerSettings::Load() {

@@ -1,5 +1,5 @@
 // The player's own choices (music, sound effects, vibration), kept in a small settings file
-// beside the save and never inside it. Read once per process; a missing file gives the
+// beside the save and never inside it. Read once per engine runtime; a missing file gives the
 // defaults, an unusable one gives the defaults too and is kept aside with one log line, and a
 // setting of the wrong kind is back at its default while the others are read (one log line).
 #pragma once
@@ -25,8 +25,8 @@ public:
     // engine runs.
     static PlayerSettings& Instance();
     // What sounds may play: the settings, unless this run is muted.
-    bool MusicOn() const { return music && !s_mutedForRun; }
-    bool EffectsOn() const { return effects && !s_mutedForRun; }
+    bool MusicOn() const { return music && !mutedForRun(); }
+    bool EffectsOn() const { return effects && !mutedForRun(); }
 
     // Each changes one setting and writes the file at once (a failed write is logged and
     // leaves the previous file whole; the change holds for this run).
@@ -40,18 +40,17 @@ public:
     static std::unique_ptr<PlayerSettings> Load();
     static void ForgetInstance();
 
-    // `--mute`: music and effects are off for this run, whatever the file says; nothing is
-    // written.
-    static void SetMutedForRun(bool muted) { s_mutedForRun = muted; }
-    static bool mutedForRun() { return s_mutedForRun; }
+    // `--mute`: music and effects are off for this run (of the current runtime), whatever
+    // the file says; nothing is written.
+    static void SetMutedForRun(bool muted);
+    static bool mutedForRun();
 
     static constexpr const char* Path = "SaveData/UserData/settings.txt";
 
 private:
     void Changed();
 
-    static std::unique_ptr<PlayerSettings> instance;
-    static inline bool s_mutedForRun = false;
+    struct RunOptions;
     DD_FIELDS(PlayerSettings)
 };
 

@@ -2,6 +2,9 @@
 // a first save, and unusable files kept aside.
 #include "game/model/SaveDataUtil.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace Dustdash::Util {
@@ -24,6 +27,13 @@ bool IsContained(const std::string& path) {
 }
 
 }  // namespace
+
+bool SaveDataUtil::SaveFields(const std::string& path, const std::vector<Engine::FieldInfo>& fields,
+                              const void* object, std::string* error) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    Engine::EncodeFields(fields, object, j);
+    return Save(path, j.dump(), error);
+}
 
 void SaveDataUtil::SetFileOperations(FileOperations* operations) {
     FileSystem::SetOperations(operations);

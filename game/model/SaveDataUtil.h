@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/assets/JsonText.h"
 #include "engine/assets/Reflection.h"
 #include "engine/platform/FileSystem.h"
 
@@ -47,9 +44,7 @@ public:
     // Records are registered with DD_RECORD; their fields are written in that order.
     template <class T>
     static bool Save(const std::string& path, const T& data, std::string* error = nullptr) {
-        nlohmann::ordered_json j = nlohmann::ordered_json::object();
-        Engine::EncodeFields(Engine::detail::FieldsOf<T>(), &data, j);
-        return Save(path, j.dump(), error);
+        return SaveFields(path, Engine::detail::FieldsOf<T>(), &data, error);
     }
 
     // What a well-formed file with a field of the wrong kind gives.
@@ -78,6 +73,12 @@ public:
     }
 
 private:
+    // The work of Save and Load for a record's fields; `unusable` says why a well-formed
+    // record read into `object` cannot be played (empty: it can).
+    static bool SaveFields(const std::string& path, const std::vector<Engine::FieldInfo>& fields,
+                           const void* object, std::string* error);
+    // The work of Load: a record's fields read into `record`; `unusable` says why a
+    // well-formed record cannot be played (empty: it can).
     static bool LoadRecord(const std::string& path, const std::vector<Engine::FieldInfo>& fields,
                            void* record, const std::function<std::string()>& unusable,
                            BadField badField);

@@ -18,11 +18,22 @@
 #include "game/ui/PositionUtil.h"
 #include "util/EaseUtil.h"
 #include "util/LayerEnum.h"
+#include "util/pattern/RuntimeInstance.h"
 
 namespace Dustdash::UI {
 
 DD_COMPONENT(RewardDisplay) {
     f.Field("_amountLabel", &RewardDisplay::_amountLabel);
+}
+
+// One for all the runtime's popups; looked up again once its scene is gone.
+struct RewardDisplay::SharedCamera {
+    Engine::Ref<Engine::Camera> camera;
+};
+
+RewardDisplay::SharedCamera& RewardDisplay::GameCamera() {
+    return Util::Pattern::RuntimeInstance<SharedCamera>(
+        [] { return std::make_unique<SharedCamera>(); });
 }
 
 void RewardDisplay::Awake() {
@@ -38,14 +49,15 @@ void RewardDisplay::Init(const CleanRewardData& rewardData) {
     _waitSteps = 0;
     _reward = rewardData;
     if (_amountLabel) _amountLabel->SetText(fmt::format("+{0}", rewardData.money));
-    if (!_gameCamera)
-        _gameCamera = FindCameraShowingLayer(static_cast<int>(Util::LayerEnum::Default));
+    Engine::Ref<Engine::Camera>& gameCamera = GameCamera().camera;
+    if (!gameCamera)
+        gameCamera = FindCameraShowingLayer(static_cast<int>(Util::LayerEnum::Default));
     _hasScreenPosition = false;
     // A copy made inactive has not set its rect up yet; setting it up later would put the
     // popup back at the template's anchored position.
     if (!_rectTransform) _rectTransform = GetComponent<Engine::RectTransform>();
     if (_rectTransform) _rectTransform->anchoredPosition();
-    if (Engine::Camera* camera = _gameCamera.get()) {
+    if (Engine::Camera* camera = gameCamera.get()) {
         const Engine::Vector2 s = Util::PositionUtil::WorldPositionToCanvasOverlayWorldPosition(
             camera, rewardData.position);
         if (std::isfinite(s.x) && std::isfinite(s.y)) {

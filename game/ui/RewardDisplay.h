@@ -75,8 +75,8 @@ private:
 
     Engine::Ref<Engine::RectTransform> _rectTransform;
     Engine::Ref<Engine::Text> _amountLabel;
-    // One for all popups; looked up again once its scene is gone.
-    static inline Engine::Ref<Engine::Camera> _gameCamera;
+    struct SharedCamera;
+    static SharedCamera& GameCamera();
     bool _isIdle = false;
 
     CleanRewardData _reward;

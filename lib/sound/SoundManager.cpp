@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "util/pattern/RuntimeInstance.h"
 
 namespace Bexlo {
 
@@ -40,6 +41,16 @@ SoundManager::TimeStamp SoundManager::Now() {
     return Engine::AudioSystem::clock();
 }
 
+// Each runtime's manager.
+struct SoundManager::Current {
+    SoundManager* manager = nullptr;
+};
+
+SoundManager* SoundManager::Instance() {
+    const Current* current = Dustdash::Util::Pattern::ExistingRuntimeInstance<Current>();
+    return current ? current->manager : nullptr;
+}
+
 SoundManager::SoundManager() = default;
 SoundManager::~SoundManager() = default;
 
@@ -55,7 +66,9 @@ void SoundManager::Awake() {
     for (int i = 0; i < seChannelCount; ++i)
         seChannels.push_back(makeChannel("SeChannel" + std::to_string(i)));
     clipManager = std::make_unique<ClipManager>(assetRootPath, clipCacheSize);
-    s_instance = this;
+    Dustdash::Util::Pattern::RuntimeInstance<Current>([] {
+        return std::make_unique<Current>();
+    }).manager = this;
 }
 
 void SoundManager::Update() {
@@ -65,7 +78,8 @@ void SoundManager::Update() {
 void SoundManager::OnDestroy() {
     Dispose();
     // A newer manager keeps its place.
-    if (s_instance == this) s_instance = nullptr;
+    Current* current = Dustdash::Util::Pattern::ExistingRuntimeInstance<Current>();
+    if (current && current->manager == this) current->manager = nullptr;
 }
 
 void SoundManager::Dispose() {

@@ -41,8 +41,8 @@ public:
     SoundManager();
     ~SoundManager() override;
 
-    // The sound manager created last; null once it is destroyed.
-    static SoundManager* Instance() { return s_instance; }
+    // The current runtime's sound manager awoken last; null once it is destroyed.
+    static SoundManager* Instance();
 
     bool Muted() const { return muted; }
     void SetMuted(bool value) { muted = value; }
@@ -108,7 +108,7 @@ private:
     void PlayBgmInternal(const std::string* name, float volume, bool loop, float fadeOutDuration,
                          float fadeInDuration, float overlapDuration, bool ignoreSame);
 
-    static inline SoundManager* s_instance = nullptr;
+    struct Current;
 
     int seChannelCount = 4;
     float masterVolume = 0;

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <typeinfo>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -402,29 +405,30 @@ private:
     nlohmann::ordered_json _summary = nlohmann::ordered_json::array();
 };
 
-std::unique_ptr<AutoplayBot::Impl> AutoplayBot::s_impl;
-
 AutoplayBot::Style AutoplayBot::StyleNamed(const std::string& name) {
     if (name == "careless") return Style::Careless;
     if (name == "idle") return Style::Idle;
     return Style::Good;
 }
 
+// Each runtime has its own bot, in the runtime's slot for it.
 void AutoplayBot::Start(Style style) {
     Stop();
-    if (Engine::Runtime::Get()) s_impl = std::make_unique<Impl>(style);
+    if (Engine::Runtime* runtime = Engine::Runtime::Get())
+        runtime->Slot<Impl>() = std::make_unique<Impl>(style);
 }
 
 void AutoplayBot::Stop() {
-    s_impl.reset();
+    if (Engine::Runtime* runtime = Engine::Runtime::Get()) runtime->Slot<Impl>().reset();
 }
 
 bool AutoplayBot::isPlaying() {
-    return s_impl != nullptr;
+    return Engine::Runtime::CurrentSlot<Impl>() != nullptr;
 }
 
 nlohmann::ordered_json AutoplayBot::Summary() {
-    return s_impl ? s_impl->Summary() : nlohmann::ordered_json::array();
+    const Impl* impl = Engine::Runtime::CurrentSlot<Impl>();
+    return impl ? impl->Summary() : nlohmann::ordered_json::array();
 }
 
 }  // namespace Dustdash::Tools

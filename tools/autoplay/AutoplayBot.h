@@ -9,10 +9,9 @@
 // into the red gates and the stronger enemies, as a player who does not read the signs) and
 // idle (one tap to start, then nothing: the runner and the vacbot go straight on).
 #pragma once
-#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Dustdash::Tools {
 
@@ -29,7 +28,8 @@ public:
     // "good", "careless" or "idle"; anything else is the good bot.
     static Style StyleNamed(const std::string& name);
 
-    // Starts playing on the current runtime (replacing an earlier bot); ends with it.
+    // Starts playing on the current runtime (replacing its earlier bot); ends with it. Each
+    // runtime has its own bot.
     static void Start(Style style = Style::Good);
     static void Stop();
     static bool isPlaying();
@@ -42,9 +42,6 @@ public:
     static nlohmann::ordered_json Summary();
 
     class Impl;
-
-private:
-    static std::unique_ptr<Impl> s_impl;
 };
 
 }  // namespace Dustdash::Tools

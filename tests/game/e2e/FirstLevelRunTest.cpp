@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Screen.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
@@ -25,7 +27,7 @@ protected:
         GameSceneTest::SetUp();
         Engine::RuntimeOptions o = DefaultOptions();
         o.fixedFrameTime = 0.016666;  // as the command line's run
-        StartEngine(o);
+        RestartEngine(o);
     }
     void TearDown() override {
         Engine::InputScriptPlayer::Stop();

@@ -12,15 +12,18 @@
 #include "engine/core/Log.h"
 #include "game/model/GameData.h"
 #include "game/model/PlayerSettings.h"
+#include "support/EngineFixture.h"
 
 using Dustdash::Data::PlayerSettings;
 namespace fs = std::filesystem;
 
 namespace {
 
-class PlayerSettingsTest : public ::testing::Test {
+// The settings in use are the running engine's.
+class PlayerSettingsTest : public Testing::EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         std::string pattern = (fs::temp_directory_path() / "dustdash-settings-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         data = pattern;
@@ -32,6 +35,7 @@ protected:
         PlayerSettings::SetMutedForRun(false);
         Engine::Application::SetPersistentDataPath("");
         fs::remove_all(data);
+        EngineTest::TearDown();
     }
     fs::path File(const std::string& suffix = "") const {
         return data / (std::string(PlayerSettings::Path) + suffix);

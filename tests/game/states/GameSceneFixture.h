@@ -54,6 +54,13 @@ protected:
         std::filesystem::remove_all(data);
     }
 
+    // A fresh runtime for the same game; the pinned level is the runtime's, like the rest of
+    // what the game keeps, so it is pinned again.
+    void RestartEngine(Engine::RuntimeOptions options = DefaultOptions()) {
+        StartEngine(options);
+        PinLevel();
+    }
+
     void WriteSave(const std::string& text) const {
         const auto file = data / "SaveData/UserData/user_data.txt";
         std::filesystem::create_directories(file.parent_path());

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -71,7 +73,7 @@ TEST_F(GameHudTest, ShowsTheLevelCountingFromOneAndTheMoneyInFull) {
           Case{R"({"money":1234567,"level":2})", "LEVEL 3", "1234567"},
           Case{R"({"money":2147483647,"level":2147483647})", "LEVEL 2147483648", "2147483647"}}) {
         SCOPED_TRACE(c.save);
-        StartEngine();
+        RestartEngine();
         WriteSave(c.save);
         Data::GameData::ForgetInstance();
         ASSERT_TRUE(Boot());
