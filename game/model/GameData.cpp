@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "game/model/GameParameter.h"
 #include "game/model/SaveDataUtil.h"

@@ -1,7 +1,8 @@
 # The bots play every level of the parameter asset headless; included by the top-level list
 # when the tests are built.
 #   autoplay_level_N           the good bot completes the level with money, a transfer of at
-#                              most 6 s and the goal row eaten up to its last pickup
+#                              most 6 s and the goal row eaten up to its last pickup; every
+#                              number readable in every frame at 9:16, 9:19.5 and 3:4
 #   autoplay_idle_level_N      one tap, then nothing: at most half the gates passed; the levels
 #                              of idle_fails (a stronger enemy on the centre line) are failed
 #   autoplay_careless_level_N  into red gates and stronger enemies: every level from the third

@@ -1,7 +1,9 @@
 # One level played by the autoplay bot, headless with a fixed frame time, in a fresh data
 # folder: the report must show the level completed with money paid, a later level saved, a
 # battery transfer of at most 6 s, the goal row eaten up to its last pickup (which nothing pays)
-# and, once the bot has gone on into the next level, the music started only once.
+# and, once the bot has gone on into the next level, the music started only once. On the
+# default screen and on a tall one with a notch and a wide one, no number the player decides by
+# is covered, under the HUD, off the safe area or behind glass in any frame.
 #   cmake -DGAME=dustdash -DLEVEL=N -DWORK=dir -P CheckAutoplay.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -91,3 +93,36 @@ endif()
 string(JSON time GET "${entry}" time)
 message(STATUS "level ${LEVEL}: completed in ${time} s, money ${money}, ${batteries} batteries "
                "in ${transfer} ms, peak power ${power}, goal ${paid}/${pickups}")
+
+# Readable in every frame, on every shape of screen.
+function(check_readable text screen)
+  foreach(count frames overlaps underHud offSafeArea behindGlass)
+    string(JSON ${count} ERROR_VARIABLE missing GET "${text}" readability ${count})
+    if(missing)
+      message(FATAL_ERROR "level ${LEVEL} at ${screen}: no readability.${count} in the report")
+    endif()
+  endforeach()
+  if(NOT frames EQUAL 6000)
+    message(FATAL_ERROR "level ${LEVEL} at ${screen}: readability measured ${frames} frames of 6000")
+  endif()
+  foreach(count overlaps underHud offSafeArea behindGlass)
+    if(NOT ${count} EQUAL 0)
+      message(FATAL_ERROR "level ${LEVEL} at ${screen}: ${count} ${${count}} "
+                          "(readability: overlaps ${overlaps}, underHud ${underHud}, "
+                          "offSafeArea ${offSafeArea}, behindGlass ${behindGlass})")
+    endif()
+  endforeach()
+endfunction()
+check_readable("${text}" 540x960)
+foreach(screen "540x1170;--safe-area;notch" "720x960")
+  list(GET screen 0 size)
+  execute_process(
+    COMMAND ${GAME} --headless --fixed-dt 0.0166667 --autoplay --level ${LEVEL} --frames 6000
+            --window ${screen} --data-dir ${WORK}/data-${size} --report ${WORK}/report-${size}.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "level ${LEVEL} at ${size}: dustdash exited with ${status}\n${err}")
+  endif()
+  file(READ ${WORK}/report-${size}.json other)
+  check_readable("${other}" ${size})
+endforeach()

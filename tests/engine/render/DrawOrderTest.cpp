@@ -1,6 +1,6 @@
-// The order see-through draws reach the screen in: back to front at full precision, equal
-// distances settled by creation order, queues first; and a label in front of its glass is
-// drawn over it.
+// The order see-through draws reach the screen in: queues first, then back to front at full
+// precision, equal distances settled by creation order; and a label is drawn over the glass,
+// in front of it or behind.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -69,15 +69,18 @@ TEST_F(DrawOrderTest, SeeThroughDrawsGoByQueueThenFarthestFirstThenCreationOrder
         int labelQueue, glassQueue;  // -1: the shader's
         bool labelFirst;             // else the glass is drawn first
     };
+    // Both in one queue, the glass's, unless said: then distance decides.
     const std::vector<Case> cases = {
-        {"a label 0.3 in front of its glass", 9.7f, 10.f, -1, -1, false},
-        {"a label a hundredth in front", 9.99f, 10.f, -1, -1, false},
-        {"a label a thousandth in front, far away", 99.999f, 100.f, -1, -1, false},
-        {"a label just behind its glass", 10.001f, 10.f, -1, -1, true},
-        {"exactly level: the label was made first", 10.f, 10.f, -1, -1, true},
-        {"behind the camera's centre, still back to front", -0.2f, -0.5f, -1, -1, true},
+        {"a label 0.3 in front of its glass", 9.7f, 10.f, 3000, 3000, false},
+        {"a label a hundredth in front", 9.99f, 10.f, 3000, 3000, false},
+        {"a label a thousandth in front, far away", 99.999f, 100.f, 3000, 3000, false},
+        {"a label just behind its glass", 10.001f, 10.f, 3000, 3000, true},
+        {"exactly level: the label was made first", 10.f, 10.f, 3000, 3000, true},
+        {"behind the camera's centre, still back to front", -0.2f, -0.5f, 3000, 3000, true},
         {"a later queue is drawn later, nearer or not", 5.f, 10.f, 2900, 3100, true},
         {"an earlier queue is drawn first, farther or not", 20.f, 10.f, 2990, 3000, true},
+        {"the label's own queue: over glass in front of it", 10.f, 5.f, -1, -1, false},
+        {"the label's own queue: over glass behind it", 5.f, 10.f, -1, -1, false},
     };
     for (const Case& c : cases) {
         Camera* cam = MakeCamera();
