@@ -63,8 +63,13 @@ const Bounds& MeshRenderer::bounds() const {
 }
 
 const Matrix4& MeshRenderer::renderMatrix() const {
-    if (_renderMatrixFrame == Time::frameCount() && _renderMatrixFrame != 0) return _renderMatrix;
-    return transform()->localToWorldMatrix();
+    const uint64_t frame = Time::frameCount();
+    if (_renderCorrectionFrame != frame || frame == 0) return transform()->localToWorldMatrix();
+    if (_renderMatrixFrame != frame) {
+        _renderMatrix = _renderCorrection * transform()->localToWorldMatrix();
+        _renderMatrixFrame = frame;
+    }
+    return _renderMatrix;
 }
 
 DD_COMPONENT(MeshRenderer) {

@@ -67,8 +67,13 @@ private:
     bool _receiveShadows = true;
     int _worldSlot = -1;
     uint64_t _creationOrder;
-    Matrix4 _renderMatrix{1.f};
-    uint64_t _renderMatrixFrame = 0;  // the frame _renderMatrix was worked out for
+    // Under a moving interpolated object: the move from the physics pose to the drawn one,
+    // and the frame it is for. The matrix drawn with is worked out from it when first asked
+    // for that frame, so a frame that draws nothing (headless) never works it out.
+    Matrix4 _renderCorrection{1.f};
+    uint64_t _renderCorrectionFrame = 0;
+    mutable Matrix4 _renderMatrix{1.f};
+    mutable uint64_t _renderMatrixFrame = 0;  // the frame _renderMatrix was worked out for
 
     mutable Bounds _bounds;
     mutable const Mesh* _boundsMesh = nullptr;

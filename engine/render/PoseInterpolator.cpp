@@ -97,9 +97,9 @@ struct PoseInterpolation : RuntimeSystem {
         GameObject* go = t.gameObject();
         if (!root && go->GetComponent<PoseInterpolator>()) return;  // interpolated on its own
         for (const auto& c : go->components())
-            if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
-                r->_renderMatrix = correction * t.localToWorldMatrix();
-                r->_renderMatrixFrame = Time::frameCount();
+            if (auto* r = ComponentCast<MeshRenderer>(c.get())) {
+                r->_renderCorrection = correction;
+                r->_renderCorrectionFrame = Time::frameCount();
             }
         for (Transform* child : t.children()) Mark(*child, correction, false);
     }
