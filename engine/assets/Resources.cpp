@@ -105,6 +105,10 @@ public:
         if (job.fileOk && job.threadSafe) {
             job.asset = job.loader(job.file, job.error);
             if (!job.asset && job.error.empty()) job.error = "the file could not be decoded";
+            // Decoded, the file's bytes are of no more use; the request lives on with its
+            // caller (a sound's file would stay in memory beside its samples).
+            job.file.bytes.clear();
+            job.file.bytes.shrink_to_fit();
         }
     }
 
