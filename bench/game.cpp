@@ -32,14 +32,8 @@
 #include <typeinfo>
 #include <vector>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define BENCH_COLLECT() CALLGRIND_TOGGLE_COLLECT
-#else
-#define BENCH_COLLECT()
-#endif
-
 #include "bench/AllocationCounter.h"
+#include "bench/Callgrind.h"
 #include "engine/assets/Application.h"
 #include "engine/assets/SceneFiles.h"
 #include "engine/core/Log.h"

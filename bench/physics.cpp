@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Callgrind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
@@ -130,7 +131,9 @@ void BM_SphereCast(benchmark::State& state) {
 BENCHMARK(BM_SphereCast)->Unit(benchmark::kNanosecond);
 
 // The level's step with this many props resting beside the track: dynamic boxes on a ground
-// plate, left until they sleep. What they add over the bare level is the cost of rest.
+// plate, left until they sleep. What they add over the bare level is the cost of rest. Under
+// `valgrind --tool=callgrind --collect-atstart=no` only the timed steps are counted (the
+// settling is not), so instructions per step are the count over the calls of Step.
 void BM_StepLevelWithRestingProps(benchmark::State& state) {
     Level level;
     PhysicsWorld* world = PhysicsWorld::Get();
@@ -148,11 +151,13 @@ void BM_StepLevelWithRestingProps(benchmark::State& state) {
     }
     for (int i = 0; i < 300; ++i) world->Step();  // settle and fall asleep
     float z = 1.f;
+    BENCH_COLLECT();
     for (auto _ : state) {
         z = z > 38.f ? 1.f : z + 0.1f;
         level.runner->SetPosition({0, 0.5f, z});
         world->Step();
     }
+    BENCH_COLLECT();
     state.counters["props"] = props;
     state.counters["asleep"] = static_cast<double>(
         std::count_if(crates.begin(), crates.end(), [](Rigidbody* b) { return b->IsSleeping(); }));
