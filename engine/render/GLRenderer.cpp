@@ -323,6 +323,9 @@ struct GLRenderer::Impl {
         glDepthMask(GL_TRUE);
 
         drawList.Build(cam, visible, viewProjection, programs, batching);
+        // The see-through draws' bounds on screen (clip space, 4 for the whole screen).
+        stats.blendedPixels +=
+            drawList.backToFrontArea() / 4.0 * Screen::width() * Screen::height();
         GatherBatchData();
 
         glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Light.h"
@@ -140,6 +141,25 @@ TEST_F(BatchingRenderTest, ALabelBehindNearerGlassIsDrawnOverItTheSameBatchedOrN
     const auto d = Tools::CompareImages(single, Capture(), 0);
     EXPECT_EQ(d.over, 0) << "max channel difference " << d.maxChannel;
     (void)cam;
+}
+
+// The frame's figures say how much of the screen see-through draws may cover (their bounds on
+// screen, summed): none for an opaque scene, part of it for a gate, more for two.
+TEST_F(BatchingRenderTest, SeeThroughDrawsCountTheScreenAreaTheirBoundsCover) {
+    MakeCamera();
+    auto opaque = std::make_shared<Material>("Unlit");
+    Prop(Mesh::CreateCube(), opaque, {0.f, 0.5f, 2.f});
+    Frames(1);
+    EXPECT_EQ(Stats().blendedPixels, 0.0) << "an opaque scene";
+    const double screen = static_cast<double>(Screen::width()) * Screen::height();
+    Gate(-2.f, 4.f, Color(1, 1, 1, 0.6f), "88");
+    Frames(1);
+    const double one = Stats().blendedPixels;
+    EXPECT_GT(one, 0.01 * screen) << "a gate's glass and label";
+    EXPECT_LT(one, screen);
+    Gate(2.f, 4.f, Color(1, 1, 1, 0.6f), "12");
+    Frames(1);
+    EXPECT_GT(Stats().blendedPixels, 1.5 * one) << "a second gate beside the first";
 }
 
 TEST_F(BatchingRenderTest, ABusySceneLooksTheSameBatchedAndDrawByDraw) {
