@@ -131,7 +131,6 @@ static int Run(int argc, char** argv) {
     Application::SetPersistentDataPath(WebStorage::kDataFolder);
     Application::SetAssetsRoot("/assets");
 #endif
-    PoseInterpolator::SetEnabled(!opt.noSmoothing);
     if (opt.validate) {
         const int errors = AssetValidator::Run();
         std::printf("%d error%s in %s\n", errors, errors == 1 ? "" : "s",
@@ -161,6 +160,7 @@ static int Run(int argc, char** argv) {
     ro.fixedFrameTime = opt.fixedDt > 0 ? opt.fixedDt : (opt.headless ? 1.0 / 60.0 : 0.0);
     Runtime runtime(ro);
     Dustdash::Data::PlayerSettings::SetMutedForRun(opt.mute);
+    PoseInterpolator::SetEnabled(!opt.noSmoothing);
 
     std::unique_ptr<EventPump> pump;
     if (!opt.headless) {

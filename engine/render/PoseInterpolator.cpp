@@ -14,10 +14,6 @@ namespace Engine {
 
 DD_COMPONENT(PoseInterpolator) {}
 
-namespace {
-bool s_enabled = true;
-}  // namespace
-
 // The interpolated objects of one runtime, brought up to date once a frame after the game's
 // late updates (so every move of the frame is in) and before the cameras place themselves.
 struct PoseInterpolation : RuntimeSystem {
@@ -55,19 +51,19 @@ struct PoseInterpolation : RuntimeSystem {
         const float along =
             step > 0.f ? std::clamp(static_cast<float>(_runtime.accumulator() / step), 0.f, 1.f)
                        : 1.f;
-        for (PoseInterpolator* p : _tracked) Track(*p, stepped, along);
+        for (PoseInterpolator* p : _tracked) Track(*p, stepped, along, enabled);
         // Then the renderers, each once: a subtree of a moving object goes with it, except
         // where an interpolated object of its own within it takes over.
         for (PoseInterpolator* p : _tracked)
             if (p->_moving) Mark(*p->transform(), p->_correction, true);
     }
 
-    static void Track(PoseInterpolator& p, bool stepped, float along) {
+    static void Track(PoseInterpolator& p, bool stepped, float along, bool enabled) {
         const Transform* t = p.transform();
         const Vector3 position = t->position();
         const Quaternion rotation = t->rotation();
-        if (!p._seen || !s_enabled) {
-            p._seen = s_enabled;
+        if (!p._seen || !enabled) {
+            p._seen = enabled;
             p._fromPosition = p._toPosition = position;
             p._fromRotation = p._toRotation = rotation;
         } else if (stepped) {
@@ -107,6 +103,9 @@ struct PoseInterpolation : RuntimeSystem {
     Runtime& _runtime;
     std::vector<PoseInterpolator*> _tracked;
     uint64_t _steps = 0;
+
+public:
+    bool enabled = true;
 };
 
 void PoseInterpolator::OnEnable() {
@@ -123,11 +122,12 @@ Vector3 PoseInterpolator::Position(const Transform& t) {
 }
 
 bool PoseInterpolator::enabled() {
-    return s_enabled;
+    const auto* system = Runtime::FindCurrentSystem<PoseInterpolation>();
+    return !system || system->enabled;
 }
 
 void PoseInterpolator::SetEnabled(bool on) {
-    s_enabled = on;
+    if (auto* system = Runtime::CurrentSystem<PoseInterpolation>()) system->enabled = on;
 }
 
 }  // namespace Engine

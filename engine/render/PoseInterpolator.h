@@ -27,7 +27,7 @@ public:
     // PoseInterpolator and moves, its own position otherwise.
     static Vector3 Position(const Transform& t);
 
-    // Off: everything is drawn where its transform stands (on by default).
+    // Off: everything the current runtime draws is where its transform stands (on by default).
     static bool enabled();
     static void SetEnabled(bool on);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Runtime.h"
+#include "util/pattern/RuntimeInstance.h"
 
 namespace Dustdash {
 
@@ -10,18 +10,12 @@ namespace {
 
 struct Kept {
     LevelOutcome::Result result;
-    bool hooked = false;
 };
 
+// Kept for the runtime's life, across the reload that shows the card: a new runtime (a test)
+// starts with nothing pending.
 Kept& State() {
-    static Kept kept;
-    // One engine, one run: a new engine (a test) starts with nothing pending.
-    if (!kept.hooked)
-        if (Engine::Runtime* runtime = Engine::Runtime::Get()) {
-            kept.hooked = true;
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] { kept = Kept{}; });
-        }
-    return kept;
+    return Util::Pattern::RuntimeInstance<Kept>([] { return std::make_unique<Kept>(); });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/ui/RewardFactory.h"
 #include "game/ui/ScreenRect.h"
 #include "game/ui/VacbotPowerGauge.h"
+#include "util/pattern/RuntimeInstance.h"
 
 namespace Dustdash::UI {
 
@@ -28,21 +29,11 @@ namespace {
 struct Run {
     ReadabilityMeasure::Counts totals;
     bool enabled = false;
-    bool hooked = false;
 };
 
+// One runtime, one run's totals.
 Run& TheRun() {
-    static Run run;
-    if (!run.hooked)
-        if (Engine::Runtime* runtime = Engine::Runtime::Get()) {
-            run.hooked = true;
-            runtime->AddHook(Engine::Phase::Shutdown, 0, [] {
-                const bool on = run.enabled;
-                run = Run{};
-                run.enabled = on;
-            });
-        }
-    return run;
+    return Util::Pattern::RuntimeInstance<Run>([] { return std::make_unique<Run>(); });
 }
 
 // A shown number of this frame.

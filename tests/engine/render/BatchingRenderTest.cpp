@@ -122,16 +122,16 @@ TEST_F(BatchingRenderTest, GlassAndLabelsOfGatesApartOnScreenTakeOneDrawEachLabe
     (void)cam;
 }
 
-// Where glass covers a label farther away, the label must stay under it: the glass does not
-// join a batch drawn before the label.
-TEST_F(BatchingRenderTest, GlassInFrontOfALabelIsStillDrawnOverIt) {
+// Labels draw after all the glass, even glass nearer than they are, so a number is never
+// washed out; the panes go far to near in one draw, and batching changes no pixel.
+TEST_F(BatchingRenderTest, ALabelBehindNearerGlassIsDrawnOverItTheSameBatchedOrNot) {
     Camera* cam = MakeCamera();
     Gate(0.f, 4.f, Color(1, 1, 1, 0.6f), "88");
     auto panel = std::make_shared<Material>("GatePanel");
     panel->SetColor(Color(1, 0.1f, 0.1f, 0.7f));
     Prop(Mesh::CreateQuad(), panel, {0.f, 1.f, 1.f}, Vector3(3.f));  // nearer, over both
     Frames(1);
-    EXPECT_EQ(Stats().drawCalls, 3) << "far glass, its label, the near glass";
+    EXPECT_EQ(Stats().drawCalls, 2) << "both panes, far to near, then the label over them";
     GLRenderer::instance()->SetBatching(false);
     Frames(1);
     const Tools::Image single = Capture();

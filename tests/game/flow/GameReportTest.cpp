@@ -1,6 +1,7 @@
 // The report's run log stays the same size however long the game runs: the latest states in
 // the order entered, and how many came before them.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/GameReport.h"

@@ -14,6 +14,7 @@
 
 #include "engine/assets/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/FileSystem.h"
 #include "game/model/GameData.h"
 #include "game/model/SaveDataUtil.h"
@@ -323,7 +324,7 @@ TEST_F(SaveDataTest, PlayingAnEarlierLevelNeverLowersTheSavedLevel) {
 // What the record holds beyond the file (credits after the level's save) is written when the
 // game leaves; an unchanged record, or a new player's that was never saved, writes nothing.
 TEST_F(SaveDataTest, SaveIfChangedWritesOnlyWhatIsNew) {
-    GameData::ForgetInstance();
+    Engine::Runtime runtime;  // the record in use is the runtime's
     EXPECT_TRUE(GameData::SaveIfChanged());  // no record in use
     GameData& record = GameData::Instance();
     record.PlayLevel(3);
@@ -337,7 +338,6 @@ TEST_F(SaveDataTest, SaveIfChangedWritesOnlyWhatIsNew) {
     record.money += 40;  // a popup arriving during the banner
     EXPECT_TRUE(GameData::SaveIfChanged());
     EXPECT_EQ(Read(), "{\"money\":40,\"level\":4}\n");
-    GameData::ForgetInstance();
 }
 
 TEST_F(SaveDataTest, OversizedOrDeeplyNestedFileIsRefusedUnread) {

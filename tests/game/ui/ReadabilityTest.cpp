@@ -4,6 +4,7 @@
 // above the runner, the vacbot's cameras stand back as it grows, the HUD fits every screen and
 // its safe area, and the readability measure sees what the layout prevents.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -181,11 +182,19 @@ TEST_F(ReadabilityTest, AGatesAmountAtTheEdgeSlidesAlongItsPanelIntoView) {
         const ScreenRect r = RectOf(*gate->label);
         EXPECT_NEAR(r.width(), width, 0.2f * width);
         EXPECT_TRUE(r.Inside(Screen::safeArea()));
-        EXPECT_EQ(gate->label->opacity(), 1.f);
         const float along = gate->label->transform()->localPosition().x - gate->home.x;
         EXPECT_GT(side * -along, 0.1f);  // it moved in
         EXPECT_LE(std::abs(along) + 0.5f * gate->label->width(),
                   gate->slack);  // still on its panel
+        // Short of its panel's end it shows in full; at the end (a narrow panel) it stops there
+        // and shows, fading only over what the edge's margin still takes.
+        const float reach = gate->slack - 0.5f * gate->label->width() - 0.15f;
+        if (std::abs(along) < reach - 1e-3f) {
+            EXPECT_EQ(gate->label->opacity(), 1.f);
+        } else {
+            EXPECT_NEAR(std::abs(along), reach, 1e-3f);
+            EXPECT_GT(gate->label->opacity(), 0.5f);
+        }
         const ReadabilityMeasure::Counts counts = Measure();
         EXPECT_EQ(counts.offSafeArea, 0);
     }
