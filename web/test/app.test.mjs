@@ -210,7 +210,9 @@ test('after its graphics are lost and given back the game draws again, the paint
     const diff = await page.evaluate(([a, b]) => window.testDiffer(a, b), [result.before.picture, result.after.picture]);
     console.log(`graphics restored: ${(diff.off * 100).toFixed(2)}% of ${diff.size.join('x')} pixels differ from the frame before the loss`);
     assert.ok(diff.spread > 8, `the frame before the loss shows the game (spread ${diff.spread.toFixed(1)})`);
-    assert.ok(diff.off < 0.01, `the restored frame is the one before the loss, painted floor included: ${(diff.off * 100).toFixed(2)}% differ`);
+    // The same frame is drawn again, to the pixel; a floor whose paint was lost shows its
+    // swept trail dirty again, about 2% of this picture.
+    assert.ok(diff.off < 0.0025, `the restored frame is the one before the loss, painted floor included: ${(diff.off * 100).toFixed(2)}% differ`);
 
     // And it goes on drawing and playing.
     const then = await report(page);
@@ -316,13 +318,19 @@ test('the manifest is found and valid, with its icons, and the game can be insta
     await workerReady(page);
     assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
 
-    // Installed and opened as the phone's app; a screenshot of the game as it opens.
+    // Installed and opened as the phone's app, in its own window (a desktop browser
+    // without a window system opens installed apps in a tab unless told otherwise);
+    // screenshots of the game as it opens and on the run.
     await cdp.send('PWA.install', { manifestId: url });
+    await cdp.send('PWA.changeAppUserSettings', { manifestId: url, displayMode: 'standalone' });
     const opened = context.waitForEvent('page', { timeout: 15000 });
     const { targetId } = await cdp.send('PWA.launch', { manifestId: url });
     assert.ok(targetId);
     const app = await opened;
     await firstFrame(app);
+    const mode = await app.evaluate(() => ['fullscreen', 'standalone', 'minimal-ui', 'browser']
+      .find((m) => matchMedia(`(display-mode: ${m})`).matches));
+    assert.ok(mode === 'fullscreen' || mode === 'standalone', `the installed game opens as an app, not in a tab: ${mode}`);
     await app.waitForTimeout(300);
     await app.screenshot({ path: join(outDir, 'installed-start.png') });
     await startRun(app);

@@ -231,7 +231,9 @@ TEST_F(ReadabilityTest, OnlyTheNextThreeGoalValuesShow) {
     row[0]->label->gameObject()->SetActive(false);
     Frames(30);
     EXPECT_GT(row[3]->label->opacity(), 0.f);
-    if (row.size() > 4) EXPECT_EQ(row[4]->label->opacity(), 0.f);
+    if (row.size() > 4) {
+        EXPECT_EQ(row[4]->label->opacity(), 0.f);
+    }
 }
 
 TEST_F(ReadabilityTest, PopupsPaidTogetherFlyApartAndEachCreditsItsOwnPayment) {
