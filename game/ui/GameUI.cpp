@@ -57,6 +57,10 @@ void GameUI::Initialize(GameModel& model, Level& level) {
                 layout->AddHudPiece(panel->gameObject()->GetComponent<Engine::RectTransform>());
         if (UI::CurrencyCounter* counter = _moneyCounter.get())
             layout->AddHudPiece(counter->layoutTransform(), true);
+        // The banner, while it shows: the values under it give way.
+        if (Engine::Transform* banner = _levelCompleteLabel.get())
+            layout->AddHudPiece(banner->gameObject()->GetComponent<Engine::RectTransform>(), false,
+                                false);
     }
     model.Money()
         .Subscribe([this](const int& money) {

@@ -140,11 +140,11 @@ void LabelLayout::Bind(Level& level, VacbotPowerGauge* gauge, CarriedCountGauge*
     _popups.reserve(32);
 }
 
-void LabelLayout::AddHudPiece(Engine::RectTransform* piece, bool popupDestination) {
+void LabelLayout::AddHudPiece(Engine::RectTransform* piece, bool popupDestination, bool topRow) {
     if (!piece) return;
     for (const HudPiece& p : _hud)
         if (p.rect.get() == piece) return;
-    _hud.push_back(HudPiece{Engine::Ref<Engine::RectTransform>(piece), popupDestination});
+    _hud.push_back(HudPiece{Engine::Ref<Engine::RectTransform>(piece), popupDestination, topRow});
     _hudRects.reserve(_hud.size());
 }
 
@@ -166,8 +166,10 @@ float LabelLayout::HudBottom() {
     const Engine::Screen::Area safe = Engine::Screen::safeArea();
     float bottom = safe.yMax();
     const float middle = 0.5f * static_cast<float>(Engine::Screen::height());
-    for (const ScreenRect& r : _hudRects)
-        if (!r.empty() && r.y0 > middle) bottom = std::min(bottom, r.y0);
+    for (size_t i = 0; i < _hud.size(); ++i) {
+        const ScreenRect& r = _hudRects[i];
+        if (_hud[i].topRow && !r.empty() && r.y0 > middle) bottom = std::min(bottom, r.y0);
+    }
     return bottom;
 }
 
@@ -381,6 +383,9 @@ void LabelLayout::Resolve() {
     if (Engine::RectTransform* gauge = _own[0].rect.get();
         gauge && gauge->gameObject()->activeInHierarchy())
         Place(RectOf(*gauge));
+    // A piece shown over the world for a moment (the banner) covers what is under it.
+    for (size_t i = 0; i < _hud.size(); ++i)
+        if (!_hud[i].topRow && !_hudRects[i].empty()) Place(_hudRects[i]);
     if (camera) PlaceWorldLabels(camera->viewProjectionMatrix(), safe, top);
     // The ring's count gives way to the gate it is about to pass: the gate's amount is the
     // decision then, the count reads again a moment later.

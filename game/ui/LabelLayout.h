@@ -71,13 +71,17 @@ public:
     struct HudPiece {
         Engine::Ref<Engine::RectTransform> rect;
         bool popupDestination = false;  // the popups fly into it
+        // Part of the top row, which the labels and the gauge stay below; otherwise a piece
+        // that shows for a moment over the world (the banner), which labels under it give way to.
+        bool topRow = true;
     };
 
     // The level's labels, the HUD's own numbers and the popups' pool (any may be null).
     void Bind(Level& level, VacbotPowerGauge* gauge, CarriedCountGauge* count,
               RewardFactory* rewards);
     // A piece of the HUD that the labels and popups keep clear of (the comforts add theirs).
-    void AddHudPiece(Engine::RectTransform* piece, bool popupDestination = false);
+    void AddHudPiece(Engine::RectTransform* piece, bool popupDestination = false,
+                     bool topRow = true);
 
     // Lays this frame out now (the frame hook does this by itself).
     void Resolve();

@@ -125,6 +125,32 @@ TEST_F(ReadabilityTest, ALabelUnderTheGaugeGivesWayAndTheMeasureSeesIt) {
     EXPECT_EQ(w->label->opacity(), 1.f);
 }
 
+// While the level-complete banner shows, a value under it gives way; it does not push the
+// labels or the gauge down as the top row does.
+TEST_F(ReadabilityTest, ALabelUnderTheBannerGivesWayWhileItShows) {
+    BootAndSettle();
+    const LabelLayout::WorldLabel* w = EnemyLabel(10);
+    ASSERT_TRUE(w);
+    OnlyThisLabel(*w);
+    const float top = Layout()->HudBottom();
+    Engine::Transform* banner = Hud()->levelCompleteLabel();
+    ASSERT_TRUE(banner);
+    banner->gameObject()->SetActive(true);
+    Frames(1);
+    const ScreenRect b = UI::RectOf(*banner->GetComponent<RectTransform>());
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(Layout()->HudBottom(), top);
+    PutLabelAt(*w, {(b.x0 + b.x1) * 0.5f, (b.y0 + b.y1) * 0.5f});
+    Frames(2);
+    ASSERT_TRUE(RectOf(*w->label).Overlaps(b));
+    EXPECT_EQ(w->label->opacity(), 0.f);
+    EXPECT_EQ(Measure().underHud, 0);
+    // Gone, it leaves the label to come back.
+    banner->gameObject()->SetActive(false);
+    Frames(30);
+    EXPECT_EQ(w->label->opacity(), 1.f);
+}
+
 TEST_F(ReadabilityTest, ALabelNearingTheHudFadesAndIsGoneBeforeItGetsThere) {
     BootAndSettle();
     const LabelLayout::WorldLabel* w = EnemyLabel(20);
