@@ -1,0 +1,270 @@
+// The page's frame rate on a phone-sized screen in headless Chromium, against the rate a
+// trivial WebGL 2 page reaches in the same browser: what the browser and its software GPU
+// give any page, and what the game keeps of it.
+//
+//   node web/bench/framerate.mjs [--seconds N] [--warmup S] [--runs R] [--trace FILE] [--json FILE]
+//
+// One browser (browser.mjs: Debian's Chromium, the web tests' flags) at 390 x 844 CSS
+// pixels, three device pixels per CSS pixel, touch on. In turns, R times each (2 by
+// default), game first:
+//   - the game: the published page (build/web/site, made by `./run web`), served as the
+//     tests serve it, with its autoplay bot switched on through the module's arguments
+//     (`--autoplay`, what the desktop game takes); a tap starts the run and the bot plays.
+//   - the trivial page, served here: a canvas laid out as the game's (the same CSS, two
+//     device pixels per CSS pixel at most, as the game's page draws) that clears and draws
+//     one triangle every animation frame, with the game's context attributes.
+// After S seconds of warm-up (3), frames are counted for N seconds (10) in the page
+// (animation frames, and for the game the frames the game itself counts). Prints each
+// run's rate and frame intervals, the median of each side and the ratio.
+// --trace FILE records Chromium's performance trace of one more stretch of the game (as
+// long as a measured one) for chrome://tracing or the DevTools performance panel.
+// --json FILE writes {"trivialFps", "gameFps", "ratio", "runs": [...], "loadAverage"}.
+// Timed, not asserted: on a busy machine it measures the machine too (the load average
+// is printed before and after).
+import { createServer } from 'node:http';
+import { loadavg } from 'node:os';
+import { writeFileSync } from 'node:fs';
+import { serve } from '../serve.mjs';
+import { browser, pageDir, report, tap, PHONE } from '../test/browser.mjs';
+
+const USAGE = 'usage: framerate.mjs [--seconds N] [--warmup S] [--runs R] [--trace FILE] [--json FILE]';
+const opt = { seconds: 10, warmup: 3, runs: 2, trace: null, json: null };
+{
+  const args = process.argv.slice(2);
+  for (let i = 0; i < args.length; ++i) {
+    const name = args[i].replace(/^--/, '');
+    if (!(name in opt) || !args[i].startsWith('--') || i + 1 >= args.length) {
+      console.error(`framerate: unknown option or missing value '${args[i]}' (${USAGE})`);
+      process.exit(2);
+    }
+    const v = args[++i];
+    if (name === 'trace' || name === 'json') opt[name] = v;
+    else if (!(Number(v) > 0) || (name === 'runs' && !Number.isInteger(Number(v)))) {
+      console.error(`framerate: --${name} wants a positive number, not '${v}' (${USAGE})`);
+      process.exit(2);
+    } else opt[name] = Number(v);
+  }
+}
+
+// The phone: upright, three device pixels per CSS pixel.
+const DEVICE = { ...PHONE, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
+
+// Before any page script: every animation frame is noted (its time), so both pages are
+// counted the same way; the counter's own callback does nothing else.
+function countFrames() {
+  window.benchFrames = [];
+  const frame = window.requestAnimationFrame.bind(window);
+  const note = (t) => { window.benchFrames.push(t); frame(note); };
+  frame(note);
+}
+
+// Before the game's page script: its module gets the autoplay bot's argument.
+function autoplay() {
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: (m) => { if (m && typeof m === 'object' && !m.arguments) m.arguments = ['--autoplay']; module = m; },
+  });
+}
+
+// The trivial page: the game page's stage and canvas rules, the same cap on the pixel
+// ratio, one triangle a frame. `?attrs=` carries the game's context attributes.
+const TRIVIAL = `<!doctype html>
+<html lang="en"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1, maximum-scale=1, user-scalable=no, viewport-fit=cover">
+<title>One triangle</title>
+<style>
+  html, body { margin: 0; height: 100%; background: #16202c; overflow: hidden; }
+  #stage { position: fixed; inset: 0; box-sizing: border-box; display: flex; align-items: center;
+    justify-content: center; container-type: size;
+    padding: env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left); }
+  #canvas { display: block; height: 100%; width: 100%; width: min(100cqw, 75cqh); touch-action: none; }
+</style></head>
+<body><div id="stage"><canvas id="canvas"></canvas></div>
+<script>
+  var canvas = document.getElementById('canvas');
+  var ratio = Math.min(window.devicePixelRatio || 1, 2);
+  var box = canvas.getBoundingClientRect();
+  canvas.width = Math.round(box.width * ratio);
+  canvas.height = Math.round(box.height * ratio);
+  var attrs = JSON.parse(new URLSearchParams(location.search).get('attrs') || '{}');
+  var gl = canvas.getContext('webgl2', attrs);
+  function shader(type, text) {
+    var s = gl.createShader(type);
+    gl.shaderSource(s, text);
+    gl.compileShader(s);
+    return s;
+  }
+  var program = gl.createProgram();
+  gl.attachShader(program, shader(gl.VERTEX_SHADER, '#version 300 es\\nin vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }'));
+  gl.attachShader(program, shader(gl.FRAGMENT_SHADER, '#version 300 es\\nprecision mediump float; out vec4 c; void main() { c = vec4(1.0, 0.83, 0.3, 1.0); }'));
+  gl.bindAttribLocation(program, 0, 'p');
+  gl.linkProgram(program);
+  var buffer = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-0.6, -0.4, 0.6, -0.4, 0.0, 0.6]), gl.STATIC_DRAW);
+  gl.enableVertexAttribArray(0);
+  gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+  gl.useProgram(program);
+  window.trivialFrames = 0;
+  function draw(t) {
+    gl.viewport(0, 0, canvas.width, canvas.height);
+    gl.clearColor(0.09, 0.13, 0.17, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+    gl.drawArrays(gl.TRIANGLES, 0, 3);
+    ++window.trivialFrames;
+    requestAnimationFrame(draw);
+  }
+  requestAnimationFrame(draw);
+</script></body></html>`;
+
+const canvasFacts = (page) => page.evaluate(() => {
+  const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+  const gl = c.getContext('webgl2');
+  const a = gl?.getContextAttributes() ?? {};
+  return {
+    w: c.width, h: c.height, cssW: r.width, cssH: r.height,
+    attrs: { alpha: a.alpha, depth: a.depth, stencil: a.stencil, antialias: a.antialias,
+      premultipliedAlpha: a.premultipliedAlpha, preserveDrawingBuffer: a.preserveDrawingBuffer },
+    // The driver under WebGL (SwiftShader, Chromium's CPU rasteriser, with the tests' flags).
+    renderer: gl ? gl.getParameter(gl.getExtension('WEBGL_debug_renderer_info')?.UNMASKED_RENDERER_WEBGL ?? gl.RENDERER) : null,
+  };
+});
+
+// Frames over the next `seconds`: the page's animation frames (and the intervals between
+// them), and `own()`'s count when the page keeps one.
+async function measure(page, seconds, own = null) {
+  const start = await page.evaluate(() => ({ n: window.benchFrames.length, t: performance.now() }));
+  const ownStart = own ? await own() : null;
+  await page.waitForTimeout(seconds * 1000);
+  const ownEnd = own ? await own() : null;
+  const m = await page.evaluate((from) => {
+    const f = window.benchFrames.slice(from.n);
+    const now = performance.now();
+    const gaps = [];
+    for (let i = 1; i < f.length; ++i) gaps.push(f[i] - f[i - 1]);
+    gaps.sort((a, b) => a - b);
+    const at = (q) => (gaps.length ? gaps[Math.min(gaps.length - 1, Math.floor(q * gaps.length))] : NaN);
+    return { frames: f.length, ms: now - from.t, p50: at(0.5), p95: at(0.95), worst: gaps.length ? gaps[gaps.length - 1] : NaN };
+  }, start);
+  const out = { fps: (1000 * m.frames) / m.ms, p50Ms: m.p50, p95Ms: m.p95, worstMs: m.worst };
+  if (own) out.ownFps = (1000 * (ownEnd.frame - ownStart.frame)) / m.ms, out.ownStates = [ownStart.state, ownEnd.state];
+  return out;
+}
+
+async function trivialRun(context, url, attrs) {
+  const page = await context.newPage();
+  await page.addInitScript(countFrames);
+  try {
+    await page.goto(`${url}?attrs=${encodeURIComponent(JSON.stringify(attrs))}`);
+    await page.waitForFunction(() => window.trivialFrames > 0, null, { timeout: 30000 });
+    const facts = await canvasFacts(page);
+    await page.waitForTimeout(opt.warmup * 1000);
+    return { page: 'trivial', ...(await measure(page, opt.seconds)), facts };
+  } finally {
+    await page.close();
+  }
+}
+
+async function gameRun(context, url, tracing = null) {
+  const page = await context.newPage();
+  await page.addInitScript(countFrames);
+  await page.addInitScript(autoplay);
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => window.dustdashFirstFrameMs !== undefined, null, { timeout: 60000 })
+      .catch((e) => { throw new Error(`${e.message}\npage log:\n${log.join('\n')}`); });
+    const facts = await canvasFacts(page);
+    // The tap that starts the run (and lets sound play); the bot plays from there.
+    const cdp = await context.newCDPSession(page);
+    await tap(page, cdp, facts.cssW / 2, facts.cssH * 0.66);
+    const end = Date.now() + 15000;
+    while ((await report(page)).state === 'WaitForInputGameState') {
+      if (Date.now() > end) throw new Error(`the run did not start\npage log:\n${log.join('\n')}`);
+      await page.waitForTimeout(200);
+    }
+    await page.waitForTimeout(opt.warmup * 1000);
+    const own = async () => {
+      const r = await report(page);
+      return { frame: r.frame, state: r.state };
+    };
+    const result = { page: 'game', ...(await measure(page, opt.seconds, own)), facts };
+    if (tracing) {
+      await cdp.send('Tracing.start', {
+        transferMode: 'ReturnAsStream',
+        traceConfig: { includedCategories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute', 'gpu', 'viz', 'cc', 'blink', 'toplevel'] },
+      });
+      await page.waitForTimeout(opt.seconds * 1000);
+      const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+      await cdp.send('Tracing.end');
+      const { stream } = await done;
+      let text = '';
+      for (;;) {
+        const chunk = await cdp.send('IO.read', { handle: stream });
+        text += chunk.base64Encoded ? Buffer.from(chunk.data, 'base64').toString() : chunk.data;
+        if (chunk.eof) break;
+      }
+      await cdp.send('IO.close', { handle: stream });
+      writeFileSync(tracing, text);
+      console.log(`trace of ${opt.seconds} s of the game written to ${tracing}`);
+    }
+    return result;
+  } finally {
+    await page.close();
+  }
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const f1 = (x) => (Number.isFinite(x) ? x.toFixed(1) : '-');
+const loads = () => loadavg().map((x) => x.toFixed(2)).join(' ');
+
+const site = await serve(pageDir, { port: 0 });
+const gameUrl = `http://127.0.0.1:${site.address().port}/`;
+const trivialServer = createServer((req, res) => {
+  res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' }).end(TRIVIAL);
+});
+await new Promise((done) => trivialServer.listen(0, '127.0.0.1', done));
+const trivialUrl = `http://127.0.0.1:${trivialServer.address().port}/`;
+
+const loadBefore = loads();
+console.log(`load average before: ${loadBefore}`);
+const context = await browser(DEVICE);
+const runs = [];
+try {
+  for (let i = 0; i < opt.runs; ++i) {
+    const game = await gameRun(context, gameUrl);
+    runs.push(game);
+    console.log(`game     run ${i + 1}: ${f1(game.fps)} fps (the game's own frames ${f1(game.ownFps)} a second, ` +
+      `${game.ownStates.join(' -> ')}), frame interval median ${f1(game.p50Ms)} ms, p95 ${f1(game.p95Ms)} ms, worst ${f1(game.worstMs)} ms`);
+    const trivial = await trivialRun(context, trivialUrl, game.facts.attrs);
+    runs.push(trivial);
+    console.log(`trivial  run ${i + 1}: ${f1(trivial.fps)} fps, frame interval median ${f1(trivial.p50Ms)} ms, ` +
+      `p95 ${f1(trivial.p95Ms)} ms, worst ${f1(trivial.worstMs)} ms`);
+  }
+  if (opt.trace) await gameRun(context, gameUrl, opt.trace);
+} finally {
+  await context.close();
+  site.close();
+  trivialServer.close();
+}
+const loadAfter = loads();
+const g = runs.find((r) => r.page === 'game').facts, t = runs.find((r) => r.page === 'trivial').facts;
+console.log(`canvas: game ${g.w} x ${g.h} for ${g.cssW} x ${g.cssH} CSS px, trivial ${t.w} x ${t.h} for ${t.cssW} x ${t.cssH} CSS px; ` +
+  `context ${JSON.stringify(g.attrs)}; renderer ${g.renderer}`);
+if (g.w !== t.w || g.h !== t.h) console.log('warning: the two canvases differ in size: the comparison is not fair');
+const trivialFps = median(runs.filter((r) => r.page === 'trivial').map((r) => r.fps));
+const gameFps = median(runs.filter((r) => r.page === 'game').map((r) => r.fps));
+const ratio = gameFps / trivialFps;
+console.log(`trivial page ${f1(trivialFps)} fps, game ${f1(gameFps)} fps: ${(100 * ratio).toFixed(0)} % ` +
+  `(median of ${opt.runs} runs of ${opt.seconds} s each; budget 80 %)`);
+console.log(`load average after: ${loadAfter}`);
+if (opt.json) {
+  writeFileSync(opt.json, JSON.stringify({ trivialFps, gameFps, ratio, runs, loadAverage: { before: loadBefore, after: loadAfter } }, null, 2));
+}
