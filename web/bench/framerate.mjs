@@ -2,10 +2,10 @@
 // trivial WebGL 2 page reaches in the same browser: what the browser and its software GPU
 // give any page, and what the game keeps of it.
 //
-//   node web/bench/framerate.mjs [--seconds N] [--warmup S] [--runs R] [--trace FILE] [--json FILE]
+//   node web/bench/framerate.mjs [--seconds N] [--warmup S] [--runs R] [--scale D] [--passes] [--draws] [--trace FILE] [--json FILE]
 //
 // One browser (browser.mjs: Debian's Chromium, the web tests' flags) at 390 x 844 CSS
-// pixels, three device pixels per CSS pixel, touch on. In turns, R times each (2 by
+// pixels, three device pixels per CSS pixel (--scale D for another), touch on. In turns, R times each (2 by
 // default), game first:
 //   - the game: the published page (build/web/site, made by `./run web`), served as the
 //     tests serve it, with its autoplay bot switched on through the module's arguments
@@ -18,6 +18,12 @@
 // run's rate and frame intervals, the median of each side and the ratio.
 // --trace FILE records Chromium's performance trace of one more stretch of the game (as
 // long as a measured one) for chrome://tracing or the DevTools performance panel.
+// --passes plays one more stretch of the game with a wait for the GPU at every change of the
+// framebuffer and at the frame's end, and prints per pass (framebuffer and viewport) the
+// draw calls and the time the page spent issuing them and then waiting for the GPU: where
+// a frame's time goes (the waits serialise the browser's pipeline, so the frame is slower
+// than in the measured runs; the proportions are what to read).
+// --draws does the same around every draw call and lists the costliest draws.
 // --json FILE writes {"trivialFps", "gameFps", "ratio", "runs": [...], "loadAverage"}.
 // Timed, not asserted: on a busy machine it measures the machine too (the load average
 // is printed before and after).
@@ -27,12 +33,16 @@ import { writeFileSync } from 'node:fs';
 import { serve } from '../serve.mjs';
 import { browser, pageDir, report, tap, PHONE } from '../test/browser.mjs';
 
-const USAGE = 'usage: framerate.mjs [--seconds N] [--warmup S] [--runs R] [--trace FILE] [--json FILE]';
-const opt = { seconds: 10, warmup: 3, runs: 2, trace: null, json: null };
+const USAGE = 'usage: framerate.mjs [--seconds N] [--warmup S] [--runs R] [--scale D] [--passes] [--draws] [--trace FILE] [--json FILE]';
+const opt = { seconds: 10, warmup: 3, runs: 2, scale: 3, passes: false, draws: false, trace: null, json: null };
 {
   const args = process.argv.slice(2);
   for (let i = 0; i < args.length; ++i) {
     const name = args[i].replace(/^--/, '');
+    if (name === 'passes' || name === 'draws') {
+      opt[name] = true;
+      continue;
+    }
     if (!(name in opt) || !args[i].startsWith('--') || i + 1 >= args.length) {
       console.error(`framerate: unknown option or missing value '${args[i]}' (${USAGE})`);
       process.exit(2);
@@ -47,7 +57,7 @@ const opt = { seconds: 10, warmup: 3, runs: 2, trace: null, json: null };
 }
 
 // The phone: upright, three device pixels per CSS pixel.
-const DEVICE = { ...PHONE, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
+const DEVICE = { ...PHONE, viewport: { width: 390, height: 844 }, deviceScaleFactor: opt.scale };
 
 // Before any page script: every animation frame is noted (its time), so both pages are
 // counted the same way; the counter's own callback does nothing else.
@@ -65,6 +75,92 @@ function autoplay() {
     configurable: true,
     get: () => module,
     set: (m) => { if (m && typeof m === 'object' && !m.arguments) m.arguments = ['--autoplay']; module = m; },
+  });
+}
+
+// Before the game's page script, for --passes: every WebGL 2 call that changes the
+// framebuffer, and the end of each animation frame, waits for the GPU (a pixel read back); each
+// stretch between is a pass, named by its place in the frame, its framebuffer (in the order
+// first bound) and its viewport, with its draw calls, the time to issue them and the wait for the GPU after.
+// With `byDraw` every draw call waits too, and is listed by its pass, its place in the pass,
+// its program (by the order first used, and its samplers' names), and its index and
+// instance counts.
+function passes(byDraw) {
+  const P = WebGL2RenderingContext.prototype;
+  const fbos = new Map(), programs = new Map();
+  let order = 0, gl = null, current = null, name = 'screen', viewport = '', draws = 0, start = 0, program = '';
+  const pixel = new Uint8Array(4);
+  const table = (window.benchPasses = { frames: 0, passes: {}, draws: {} });
+  const wait = () => {
+    // Chromium's finish() only flushes, and its GPU process records the draws and runs them
+    // when something needs their pixels: a pixel read back from the screen's buffer runs
+    // every command before it (the bound framebuffer may hold depth alone).
+    bind.call(gl, gl.FRAMEBUFFER, null);
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    bind.call(gl, gl.FRAMEBUFFER, current);
+  };
+  const close = () => {
+    if (!gl) return;
+    const issued = performance.now();
+    wait();
+    const done = performance.now();
+    const key = `${++order}. ${name} ${viewport}`;
+    const p = (table.passes[key] ??= { draws: 0, issueMs: 0, gpuMs: 0, count: 0 });
+    p.draws += draws; p.issueMs += issued - start; p.gpuMs += done - issued; ++p.count;
+    draws = 0;
+    start = performance.now();
+  };
+  const bind = P.bindFramebuffer;
+  P.bindFramebuffer = function (target, fb) {
+    if (target !== this.READ_FRAMEBUFFER) {
+      gl = this;
+      close();
+      if (fb && !fbos.has(fb)) fbos.set(fb, `fbo${fbos.size + 1}`);
+      name = fb ? fbos.get(fb) : 'screen';
+      current = fb;
+    }
+    return bind.call(this, target, fb);
+  };
+  const vp = P.viewport;
+  P.viewport = function (x, y, w, h) { gl = this; viewport = `${w}x${h}`; return vp.call(this, x, y, w, h); };
+  const use = P.useProgram;
+  P.useProgram = function (prog) {
+    if (prog && !programs.has(prog)) {
+      const samplers = [];
+      const n = this.getProgramParameter(prog, this.ACTIVE_UNIFORMS);
+      for (let i = 0; i < n; ++i) {
+        const u = this.getActiveUniform(prog, i);
+        if (u && /SAMPLER/.test(Object.keys(WebGL2RenderingContext).find((k) => WebGL2RenderingContext[k] === u.type) ?? '')) samplers.push(u.name);
+      }
+      programs.set(prog, `program ${programs.size + 1}${samplers.length ? ` (${samplers.join(', ')})` : ''}`);
+    }
+    program = prog ? programs.get(prog) : '';
+    return use.call(this, prog);
+  };
+  for (const f of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements']) {
+    const base = P[f];
+    const counted = f.startsWith('drawArrays') ? 2 : f === 'drawRangeElements' ? 3 : 1;
+    P[f] = function (...a) {
+      gl = this;
+      ++draws;
+      if (!byDraw) return base.apply(this, a);
+      wait();
+      const t0 = performance.now();
+      const r = base.apply(this, a);
+      wait();
+      const key = `${order + 1}.${draws} ${program}, ${a[counted]} ${f.startsWith('drawArrays') ? 'vertices' : 'indices'}`;
+      const d = (table.draws[key] ??= { ms: 0, count: 0, instances: 0 });
+      d.ms += performance.now() - t0; ++d.count; d.instances += f.endsWith('Instanced') ? a[a.length - 1] : 1;
+      return r;
+    };
+  }
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    start = performance.now();
+    order = 0;
+    cb(t);
+    close();
+    ++table.frames;
   });
 }
 
@@ -167,10 +263,11 @@ async function trivialRun(context, url, attrs) {
   }
 }
 
-async function gameRun(context, url, tracing = null) {
+async function gameRun(context, url, { tracing = null, profile = false } = {}) {
   const page = await context.newPage();
   await page.addInitScript(countFrames);
   await page.addInitScript(autoplay);
+  if (profile) await page.addInitScript(passes, profile === 'draws');
   const log = [];
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
@@ -192,6 +289,11 @@ async function gameRun(context, url, tracing = null) {
       const r = await report(page);
       return { frame: r.frame, state: r.state };
     };
+    if (profile) {
+      await page.evaluate(() => { window.benchPasses.frames = 0; window.benchPasses.passes = {}; window.benchPasses.draws = {}; });
+      await page.waitForTimeout(opt.seconds * 1000);
+      return page.evaluate(() => window.benchPasses);
+    }
     const result = { page: 'game', ...(await measure(page, opt.seconds, own)), facts };
     if (tracing) {
       await cdp.send('Tracing.start', {
@@ -248,7 +350,24 @@ try {
     console.log(`trivial  run ${i + 1}: ${f1(trivial.fps)} fps, frame interval median ${f1(trivial.p50Ms)} ms, ` +
       `p95 ${f1(trivial.p95Ms)} ms, worst ${f1(trivial.worstMs)} ms`);
   }
-  if (opt.trace) await gameRun(context, gameUrl, opt.trace);
+  if (opt.trace) await gameRun(context, gameUrl, { tracing: opt.trace });
+  if (opt.passes) {
+    const { frames, passes: table } = await gameRun(context, gameUrl, { profile: 'passes' });
+    console.log(`the game's passes, a wait for the GPU after each (${frames} frames, per frame):`);
+    const rows = Object.entries(table).sort((a, b) => parseInt(a[0]) - parseInt(b[0]));
+    for (const [key, p] of rows)
+      console.log(`  ${key.padEnd(24)} ${f1(p.count / frames).padStart(5)} times, ${f1(p.draws / frames).padStart(6)} draws, ` +
+        `issued in ${(p.issueMs / frames).toFixed(2).padStart(7)} ms, GPU wait ${(p.gpuMs / frames).toFixed(2).padStart(7)} ms`);
+  }
+  if (opt.draws) {
+    const { frames, draws } = await gameRun(context, gameUrl, { profile: 'draws' });
+    console.log(`the game's draws that took longest, a wait for the GPU around each (${frames} frames; ms per frame):`);
+    const all = Object.values(draws).reduce((n, d) => n + d.ms, 0);
+    console.log(`  all draws: ${(all / frames).toFixed(2)} ms a frame`);
+    const rows = Object.entries(draws).sort((a, b) => b[1].ms - a[1].ms).slice(0, 15);
+    for (const [key, d] of rows)
+      console.log(`  ${(d.ms / frames).toFixed(2).padStart(7)} ms  ${key}, ${f1(d.instances / d.count)} instances (in ${(100 * d.count / frames).toFixed(0)} % of frames)`);
+  }
 } finally {
   await context.close();
   site.close();
