@@ -1,6 +1,7 @@
 // The page's frame rate on a phone-sized screen in headless Chromium, against the rate a
 // trivial WebGL 2 page reaches in the same browser: what the browser and its software GPU
-// give any page, and what the game keeps of it.
+// give any page, and what the game keeps of it. `./run web bench [options]` builds the
+// page, installs the browser driver (web/package.json) and runs this.
 //
 //   node web/bench/framerate.mjs [--seconds N] [--warmup S] [--runs R] [--scale D] [--passes] [--draws] [--trace FILE] [--json FILE]
 //
@@ -29,7 +30,8 @@
 // is printed before and after).
 import { createServer } from 'node:http';
 import { loadavg } from 'node:os';
-import { writeFileSync } from 'node:fs';
+import { existsSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { serve } from '../serve.mjs';
 import { browser, pageDir, report, tap, PHONE } from '../test/browser.mjs';
 
@@ -327,6 +329,10 @@ const median = (xs) => {
 const f1 = (x) => (Number.isFinite(x) ? x.toFixed(1) : '-');
 const loads = () => loadavg().map((x) => x.toFixed(2)).join(' ');
 
+if (!existsSync(join(pageDir, 'index.html'))) {
+  console.error(`framerate: no page in ${pageDir}: build it first with ./run web`);
+  process.exit(1);
+}
 const site = await serve(pageDir, { port: 0 });
 const gameUrl = `http://127.0.0.1:${site.address().port}/`;
 const trivialServer = createServer((req, res) => {
