@@ -6,8 +6,8 @@
 //   node web/bench/framerate.mjs [--seconds N] [--warmup S] [--runs R] [--scale D] [--passes] [--draws] [--trace FILE] [--json FILE]
 //
 // One browser (browser.mjs: Debian's Chromium, the web tests' flags) at 390 x 844 CSS
-// pixels, three device pixels per CSS pixel (--scale D for another), touch on. In turns, R times each (2 by
-// default), game first:
+// pixels, three device pixels per CSS pixel (--scale D for another), touch on. In turns,
+// R times each (2 by default), game first:
 //   - the game: the published page (build/web/site, made by `./run web`), served as the
 //     tests serve it, with its autoplay bot switched on through the module's arguments
 //     (`--autoplay`, what the desktop game takes); a tap starts the run and the bot plays.
