@@ -1,6 +1,6 @@
 // How the last attempt at a level ended, for the start screen of the scene that follows: the
 // level cleared and the money it earned, or a game over and the money the attempt lost. Like the
-// saved record it outlives the scene reload (it is kept until the engine shuts down); the start
+// saved record it outlives the scene reload (its runtime keeps it); the start
 // screen takes it once, so a fresh start, or a second reload, shows nothing.
 #pragma once
 
