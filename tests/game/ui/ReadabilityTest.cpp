@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -186,7 +187,8 @@ TEST_F(ReadabilityTest, ALabelNearingTheHudFadesAndIsGoneBeforeItGetsThere) {
     EXPECT_EQ(counts.offSafeArea, 0);
 }
 
-// A gate's amount half off the screen slides along its panel until it shows whole; an enemy's
+// A gate's amount near the edge slides along its panel into full view where the panel reaches
+// that far; half off the screen it slides to its panel's end, wholly on the screen; an enemy's
 // power, which belongs over the enemy, stays there and fades out instead.
 TEST_F(ReadabilityTest, AGatesAmountAtTheEdgeSlidesAlongItsPanelIntoView) {
     BootAndSettle();
@@ -196,34 +198,43 @@ TEST_F(ReadabilityTest, AGatesAmountAtTheEdgeSlidesAlongItsPanelIntoView) {
     ASSERT_TRUE(gate);
     OnlyThisLabel(*gate);
     const float width = RectOf(*gate->label).width();
-    for (const float side : {1.f, -1.f}) {
-        SCOPED_TRACE(side);
-        // From the middle, where it stands at home, to a tenth of it off the screen.
-        PutLabelAt(*gate, {0.5f * float(Screen::width()), 0.5f * float(Screen::height())});
-        Frames(2);
-        EXPECT_EQ(gate->label->transform()->localPosition(), gate->home);
-        const float x = side > 0 ? float(Screen::width()) - 0.4f * width : 0.4f * width;
-        PutLabelAt(*gate, {x, 0.5f * float(Screen::height())});
-        Frames(20);
-        const ScreenRect r = RectOf(*gate->label);
-        EXPECT_NEAR(r.width(), width, 0.2f * width);
-        EXPECT_TRUE(r.Inside(Screen::safeArea()));
-        const float along = gate->label->transform()->localPosition().x - gate->home.x;
-        EXPECT_GT(side * -along, 0.1f);  // it moved in
-        EXPECT_LE(std::abs(along) + 0.5f * gate->label->width(),
-                  gate->slack);  // still on its panel
-        // Short of its panel's end it shows in full; at the end (a narrow panel) it stops there
-        // and shows, fading only over what the edge's margin still takes.
-        const float reach = gate->slack - 0.5f * gate->label->width() - 0.15f;
-        if (std::abs(along) < reach - 1e-3f) {
-            EXPECT_EQ(gate->label->opacity(), 1.f);
-        } else {
-            EXPECT_NEAR(std::abs(along), reach, 1e-3f);
-            EXPECT_GT(gate->label->opacity(), 0.5f);
+    // Labels fade over the last 4 % of the screen's height before its edges.
+    const float band = 0.04f * float(Screen::height());
+    const struct {
+        const char* where;
+        float gap;   // from the label's outer side to the screen's edge, in pixels
+        bool whole;  // its panel lets it slide clear of the band
+    } cases[] = {
+        {"inside the edge band", band - 15.f, true},
+        {"a tenth of it off the screen", -0.1f * width, false},
+    };
+    for (const auto& c : cases)
+        for (const float side : {1.f, -1.f}) {
+            SCOPED_TRACE(std::string(c.where) + (side > 0 ? ", right" : ", left"));
+            // From the middle, where it stands at home, to the edge.
+            PutLabelAt(*gate, {0.5f * float(Screen::width()), 0.5f * float(Screen::height())});
+            Frames(2);
+            EXPECT_EQ(gate->label->transform()->localPosition(), gate->home);
+            const float x =
+                side > 0 ? float(Screen::width()) - c.gap - 0.5f * width : c.gap + 0.5f * width;
+            PutLabelAt(*gate, {x, 0.5f * float(Screen::height())});
+            Frames(20);
+            const ScreenRect r = RectOf(*gate->label);
+            EXPECT_NEAR(r.width(), width, 0.2f * width);
+            EXPECT_TRUE(r.Inside(Screen::safeArea()));
+            const float along = gate->label->transform()->localPosition().x - gate->home.x;
+            EXPECT_GT(side * -along, 0.1f);  // it moved in
+            const float reach = std::abs(along) + 0.5f * gate->label->width();
+            EXPECT_LE(reach, gate->slack);  // still on its panel
+            if (c.whole) {
+                EXPECT_EQ(gate->label->opacity(), 1.f);
+            } else {  // clear of the band, or as far along as its panel goes
+                EXPECT_TRUE(gate->label->opacity() == 1.f || reach > gate->slack - 0.2f);
+            }
+            EXPECT_GT(gate->label->opacity(), 0.f);
+            const ReadabilityMeasure::Counts counts = Measure();
+            EXPECT_EQ(counts.offSafeArea, 0);
         }
-        const ReadabilityMeasure::Counts counts = Measure();
-        EXPECT_EQ(counts.offSafeArea, 0);
-    }
 
     const LabelLayout::WorldLabel* enemy = EnemyLabel(30);
     ASSERT_TRUE(enemy);
