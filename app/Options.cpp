@@ -87,6 +87,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ("report", "write a JSON summary of the game to FILE on exit", cxxopts::value<std::string>())
         ("mute", "no music and no sound effects in this run (the settings stay as they are)")
         ("no-smoothing", "draw moving bodies where the last physics step left them, not between steps")
+        ("no-batching", "draw every object in a draw call of its own (to compare pictures with)")
         ("validate", "check every scene and template, then exit")
         ("autoplay", "let the autoplay bot play, through the touch input; STYLE good (the default), careless or idle",
          cxxopts::value<std::string>()->implicit_value("good"), "STYLE")
@@ -117,6 +118,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         o.validate = r.count("validate") > 0;
         o.mute = r.count("mute") > 0;
         o.noSmoothing = r.count("no-smoothing") > 0;
+        o.noBatching = r.count("no-batching") > 0;
         if (r.count("frames")) {
             o.frames = r["frames"].as<int>();
             if (o.frames <= 0) result.error = "--frames wants a positive number of frames";

@@ -34,6 +34,7 @@ struct Options {
     std::string report;
     bool mute = false;         // music and effects off for this run
     bool noSmoothing = false;  // bodies drawn where the last physics step left them
+    bool noBatching = false;   // every renderer drawn on its own (pictures to compare)
     bool autoplay = false;     // the autoplay bot plays through the touch input
     // How the bot plays: "good" (for the best), "careless" (into red gates and stronger
     // enemies) or "idle" (one tap to start, then nothing).

@@ -170,6 +170,7 @@ static int Run(int argc, char** argv) {
         std::string error;
         if (!window.Open(wo, error)) return Fail(error, 1);
         if (!GLRenderer::Install(error)) return Fail(error, 1);
+        if (opt.noBatching) GLRenderer::instance()->SetBatching(false);
         pump = std::make_unique<EventPump>(&window);
         pump->SetPauseCallback([&runtime](bool paused) {
             AudioSystem::SetPaused(paused);

@@ -17,6 +17,9 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(r.options.report, "out.json");
     EXPECT_FALSE(r.options.mute);
     EXPECT_TRUE(ParseOptions({"--mute"}).options.mute);
+    EXPECT_FALSE(r.options.noSmoothing || r.options.noBatching);
+    EXPECT_TRUE(ParseOptions({"--no-smoothing"}).options.noSmoothing);
+    EXPECT_TRUE(ParseOptions({"--no-batching"}).options.noBatching);
     EXPECT_EQ(ParseOptions({}).error, "");
     EXPECT_EQ(ParseOptions({"--assets", DUSTDASH_SOURCE_ASSETS}).error, "");
     // A data folder that is not there yet is made when the game needs it.

@@ -77,7 +77,7 @@ def take(args):
                 frame = starts[n][phase] + after
                 data = os.path.join(work, "data-%d-%s" % (n, name))
                 jobs.append(pool.submit(run, args.game, n, frame, data,
-                                        ["--screenshot", png], args.window))
+                                        ["--screenshot", png] + args.game_option, args.window))
         for job in jobs:
             job.result()
     print("%s: %d levels" % (args.out, len(levels)))
@@ -112,6 +112,8 @@ def main():
     t.add_argument("--window", default="540x960")
     t.add_argument("--levels", default="0,1,2,3,4,5,6,7")
     t.add_argument("--jobs", type=int, default=4)
+    t.add_argument("--game-option", action="append", default=[],
+                   help="passed to the game for every shot (for example --no-batching)")
     c = sub.add_parser("compare")
     c.add_argument("before")
     c.add_argument("after")
