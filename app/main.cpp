@@ -221,10 +221,16 @@ static int Run(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // The page calls the frame; a hidden page gets no frames, so nothing waits here (the
     // page holds the pump from its own handlers).
+    // With --frames the game stands still after that many frames, the last one left on the
+    // page (to compare pictures of a moment; the report says which frame it is).
+    int framesRun = 0;
     Dustdash::App::RunInBrowser(*pump, [&] {
         pump->Poll();
         if (pump->quitRequested()) return false;
-        if (!pump->paused()) runtime.Tick();
+        if (!pump->paused() && (opt.frames == 0 || framesRun < opt.frames)) {
+            runtime.Tick();
+            ++framesRun;
+        }
         return true;  // the page shows what was drawn when the frame returns
     });
 #endif
