@@ -3,27 +3,29 @@
 // every object in a draw of its own (`--no-batching`), compared pixel by pixel. They should
 // be the same: batching changes how the GPU is asked, not what it draws.
 //
-//   node web/bench/pictures.mjs [--levels 0,3,7] [--frames 600,1500] [--out DIR]
+//   node web/bench/pictures.mjs [--levels 0,3,7] [--frames 600,1500] [--out DIR] [--allow P]
 //
 // Each picture is a fresh browser profile (a new player) at 390 x 844 CSS pixels, two device
 // pixels per CSS pixel, the page started with `--fixed-dt 1/60 --autoplay --level L --frames
 // N`: the game stands still after frame N with it on the page, and the canvas is taken then.
 // Pairs are compared with the desktop build's `dustdash_imagediff` (build/release, or
-// $DUSTDASH_IMAGEDIFF); exits 1 when a pair differs.
+// $DUSTDASH_IMAGEDIFF), every channel difference counted; exits 1 when a pair has more than P
+// percent of its pixels off (0.01: the browser's software GPU may round a triangle's edge
+// pixel differently when its matrix comes per instance).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { serve } from '../serve.mjs';
 import { browser, pageDir, report, PHONE } from '../test/browser.mjs';
 
-const opt = { levels: '0,3,7', frames: '600,1500', out: join(pageDir, '../pictures') };
+const opt = { levels: '0,3,7', frames: '600,1500', out: join(pageDir, '../pictures'), allow: '0.01' };
 {
   const args = process.argv.slice(2);
   for (let i = 0; i < args.length; i += 2) {
     const name = args[i].replace(/^--/, '');
     if (!(name in opt) || !args[i].startsWith('--') || i + 1 >= args.length) {
       console.error(`pictures: unknown option or missing value '${args[i]}' ` +
-        '(usage: pictures.mjs [--levels 0,3,7] [--frames 600,1500] [--out DIR])');
+        '(usage: pictures.mjs [--levels 0,3,7] [--frames 600,1500] [--out DIR] [--allow P])');
       process.exit(2);
     }
     opt[name] = args[i + 1];
@@ -79,7 +81,7 @@ try {
       await picture(url, level, frames, [], batched);
       await picture(url, level, frames, ['--no-batching'], single);
       try {
-        const out = execFileSync(imagediff, [batched, single, '--tolerance', '0', '--allow', '0'], { encoding: 'utf8' });
+        const out = execFileSync(imagediff, [batched, single, '--tolerance', '0', '--allow', opt.allow], { encoding: 'utf8' });
         console.log(`${name.padEnd(22)} ${out.trim()}`);
       } catch (e) {
         ++differ;
