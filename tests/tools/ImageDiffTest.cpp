@@ -32,12 +32,9 @@ TEST(ImageDiff, CountsPixelsOffByMoreThanTheToleranceInAnyColourChannel) {
         int maxChannel;
     };
     const std::vector<Case> cases = {
-        {"the same picture", 0, 0, 0, 0, 0},
-        {"within the tolerance", 1, 5, 8, 0, 5},
-        {"at the tolerance", 2, 8, 8, 0, 8},
-        {"just over it", 0, 9, 8, 1, 9},
-        {"exact comparison", 1, 1, 0, 1, 1},
-        {"alpha is not colour", 3, 200, 0, 0, 0},
+        {"the same picture", 0, 0, 0, 0, 0}, {"within the tolerance", 1, 5, 8, 0, 5},
+        {"at the tolerance", 2, 8, 8, 0, 8}, {"just over it", 0, 9, 8, 1, 9},
+        {"exact comparison", 1, 1, 0, 1, 1}, {"alpha is not colour", 3, 200, 0, 0, 0},
     };
     for (const Case& c : cases) {
         const Image a = Flat(4, 3, 100, 120, 140);

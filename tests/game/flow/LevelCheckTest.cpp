@@ -15,24 +15,14 @@
 #include "game/objects/Level.h"
 #include "game/flow/LevelCheck.h"
 #include "game/objects/GoalObject.h"
-#include "support/EngineFixture.h"
+#include "support/ShippedLevelsFixture.h"
 
 using namespace Dustdash;
 
 namespace {
 
-class LevelCheckTest : public Testing::EngineTest {
+class LevelCheckTest : public Testing::ShippedLevelsTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Engine::Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
-        parameter = Engine::Resources::Load<Data::GameParameter>("Parameters/GameParameter");
-        ASSERT_TRUE(parameter);
-    }
-    Level* Build(size_t index) {
-        Engine::GameObject* go = Engine::Instantiate(*parameter->levels().at(index).get());
-        return go ? go->GetComponent<Level>() : nullptr;
-    }
     static Goal::GoalObject* LastPickup(Level& level) {
         std::vector<Goal::GoalObject*> row;
         level.gameObject()->GetComponentsInChildren(row, true);
@@ -41,7 +31,6 @@ protected:
             if (!last || p->transform()->position().z > last->transform()->position().z) last = p;
         return last;
     }
-    std::shared_ptr<Data::GameParameter> parameter;
 };
 
 TEST_F(LevelCheckTest, EveryLevelEndsInAPickupNoReachablePowerPays) {

@@ -22,24 +22,14 @@
 #include "game/objects/Gate.h"
 #include "game/objects/Level.h"
 #include "game/players/VacbotPlayer.h"
-#include "support/EngineFixture.h"
+#include "support/ShippedLevelsFixture.h"
 
 using namespace Dustdash;
 
 namespace {
 
-class LevelRulesTest : public Testing::EngineTest {
+class LevelRulesTest : public Testing::ShippedLevelsTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Engine::Application::SetAssetsRoot(DUSTDASH_SOURCE_ASSETS);
-        parameter = Engine::Resources::Load<Data::GameParameter>("Parameters/GameParameter");
-        ASSERT_TRUE(parameter);
-    }
-    Level* Build(size_t index) {
-        Engine::GameObject* go = Engine::Instantiate(*parameter->levels().at(index).get());
-        return go ? go->GetComponent<Level>() : nullptr;
-    }
     template <class T>
     static std::vector<T*> All(Level& level) {
         std::vector<T*> out;
@@ -50,7 +40,6 @@ protected:
         const Engine::Vector3 at = c.transform()->position();
         c.transform()->SetPosition({x, at.y, z});
     }
-    std::shared_ptr<Data::GameParameter> parameter;
 };
 
 TEST_F(LevelRulesTest, EveryLevelPlaysFair) {

@@ -324,7 +324,7 @@ TEST_F(SaveDataTest, PlayingAnEarlierLevelNeverLowersTheSavedLevel) {
 // What the record holds beyond the file (credits after the level's save) is written when the
 // game leaves; an unchanged record, or a new player's that was never saved, writes nothing.
 TEST_F(SaveDataTest, SaveIfChangedWritesOnlyWhatIsNew) {
-    Engine::Runtime runtime;  // the record in use is the runtime's
+    Engine::Runtime runtime;                 // the record in use is the runtime's
     EXPECT_TRUE(GameData::SaveIfChanged());  // no record in use
     GameData& record = GameData::Instance();
     record.PlayLevel(3);
